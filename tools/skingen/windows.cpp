@@ -14,8 +14,9 @@ void DrawWindows(Output& out, const Theme& t) {
         Painter p(&main);
         BrandMark(p, t, QPointF(22, 21), 6.5);
         Panel(p, t, QRectF(20, 32, 262, 600), 10);          // pages of the left column
-        Panel(p, t, QRectF(300, 54, 430, 530), 10);          // device picture
-        Panel(p, t, QRectF(736, 32, 252, 556), 10);          // section pages
+        // One stage for the device picture and the section pages: the keyboard
+        // picture is wider than the mouse picture and its sections together.
+        Panel(p, t, QRectF(292, 32, 696, 556), 10);
         GroupLabelLine(p, t, 32, 372, 238);
         GroupLabelLine(p, t, 32, 458, 238);
     }
