@@ -79,6 +79,43 @@ TEST(SkinPictures, TheColourKeysNeverAppearInsideThePictures) {
     EXPECT_EQ(inside, 0);
 }
 
+// A 6 x 1 strip: key, key + 10, a half-key edge pixel, then foreground. The keyed
+// pixels leave the window and the picture; the edge pixel keeps the foreground colour
+// at the share of it that it holds, so no key colour shows where alpha is drawn.
+TEST(ColourKey, KeyedPixelsLeaveTheShapeAndEdgesLoseTheKeysShare) {
+    test::App();
+    const QRgb key = qRgb(255, 0, 255), near = qRgb(255, 10, 255), fg = qRgb(20, 40, 60);
+    const QRgb edge = qRgb((255 + 20) / 2, (0 + 40) / 2, (255 + 60) / 2);
+    QImage strip(6, 1, QImage::Format_ARGB32);
+    const QRgb row[] = {key, near, edge, fg, fg, fg};
+    for (int x = 0; x < 6; ++x) strip.setPixel(x, 0, row[x]);
+    const Colour k = Rgb(255, 0, 255);
+    struct Case {
+        int tolerance;
+        int firstKept;
+    };
+    for (const Case c : {Case{0, 1}, Case{10, 2}}) {
+        QWidget window;
+        const QImage out = ApplyColourKeyMask(&window, strip, k, c.tolerance);
+        SCOPED_TRACE(c.tolerance);
+        for (int x = 0; x < c.firstKept; ++x) {
+            EXPECT_EQ(qAlpha(out.pixel(x, 0)), 0);
+            EXPECT_FALSE(window.mask().contains(QPoint(x, 0)));
+        }
+        EXPECT_TRUE(window.mask().contains(QPoint(c.firstKept, 0)));
+        EXPECT_EQ(out.pixel(5, 0), fg);
+        EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
+    }
+    QWidget window;
+    const QRgb faded = ApplyColourKeyMask(&window, strip, k, 10).pixel(2, 0);
+    EXPECT_EQ(qRgb(qRed(faded), qGreen(faded), qBlue(faded)), fg);
+    EXPECT_NEAR(qAlpha(faded), 128, 8);
+    // Without a key only transparent pixels would be cut: an opaque picture stays whole.
+    QWidget plain;
+    EXPECT_EQ(ApplyColourKeyMask(&plain, strip, 0), strip);
+    EXPECT_TRUE(plain.mask().isEmpty());
+}
+
 TEST(Picture, ZeroWideOrMissingCountsAsMissingAndCropsStayInside) {
     EXPECT_TRUE(LoadPicture("/nonexistent.png").isNull());
     QImage bg(100, 50, QImage::Format_ARGB32_Premultiplied);

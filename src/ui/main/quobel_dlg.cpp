@@ -323,66 +323,10 @@ void CQuobelDlg::BuildLaterPages() {
 }
 
 void CQuobelDlg::ApplyShape() {
-    // Pixels within 10 above the key colour leave the window. Where a compositor draws
-    // per-pixel alpha, the edge pixels next to them fade out by how much of the key they
-    // hold, so no key-coloured fringe shows at anti-aliased edges.
+    // Pixels within 10 above the key colour leave the window.
     const Colour key = m_ctx.gvar->clrMask;
     if (key == 0) return;
-    QImage img = m_imgBkg.convertToFormat(QImage::Format_ARGB32);
-    const int kr = Red(key), kg = Green(key), kb = Blue(key);
-    const auto keyed = [&](QRgb c) {
-        return qRed(c) >= kr && qRed(c) <= std::min(kr + 10, 255) && qGreen(c) >= kg &&
-               qGreen(c) <= std::min(kg + 10, 255) && qBlue(c) >= kb && qBlue(c) <= std::min(kb + 10, 255);
-    };
-    const int w = img.width(), h = img.height();
-    std::vector<std::uint8_t> cut(static_cast<std::size_t>(w * h));
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            if (keyed(line[x]) || qAlpha(line[x]) == 0) {
-                cut[static_cast<std::size_t>(y * w + x)] = 1;
-                line[x] = 0;
-            }
-        }
-    }
-    // Edge pixels: the share of the key in the colour is estimated against the darkest
-    // channel distance, and removed from the colour with it.
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            if (cut[static_cast<std::size_t>(y * w + x)]) continue;
-            bool edge = false;
-            for (int dy = -1; dy <= 1 && !edge; ++dy) {
-                for (int dx = -1; dx <= 1 && !edge; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    edge = nx >= 0 && ny >= 0 && nx < w && ny < h && cut[static_cast<std::size_t>(ny * w + nx)];
-                }
-            }
-            if (!edge) continue;
-            // Inward neighbour two pixels away gives the foreground colour.
-            QRgb fg = line[x];
-            for (int r = 2; r <= 3; ++r) {
-                const int nx = std::clamp(x + (x < w / 2 ? r : -r), 0, w - 1);
-                const int ny = std::clamp(y + (y < h / 2 ? r : -r), 0, h - 1);
-                if (!cut[static_cast<std::size_t>(ny * w + nx)]) fg = img.pixel(nx, ny);
-            }
-            const QRgb c = line[x];
-            const double dk[3] = {double(qRed(c) - kr), double(qGreen(c) - kg), double(qBlue(c) - kb)};
-            const double df[3] = {double(qRed(fg) - kr), double(qGreen(fg) - kg), double(qBlue(fg) - kb)};
-            const double ff = df[0] * df[0] + df[1] * df[1] + df[2] * df[2];
-            if (ff < 1.0) continue;
-            const double a = std::clamp((dk[0] * df[0] + dk[1] * df[1] + dk[2] * df[2]) / ff, 0.0, 1.0);
-            line[x] = qRgba(qRed(fg), qGreen(fg), qBlue(fg), static_cast<int>(a * qAlpha(c) + 0.5));
-        }
-    }
-    m_imgBkg = img;
-    // Without a compositor the shape is the mask; with one the alpha above does the rest.
-    QImage mask(w, h, QImage::Format_Mono);
-    mask.fill(0);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) mask.setPixel(x, y, cut[static_cast<std::size_t>(y * w + x)] ? 0 : 1);
-    }
-    setMask(QRegion(QBitmap::fromImage(mask)));
+    m_imgBkg = ApplyColourKeyMask(this, m_imgBkg, key, 10);
 }
 
 CPngBtn* CQuobelDlg::MakeButton(const QRect& r, const char* base, const char* over, const char* down,

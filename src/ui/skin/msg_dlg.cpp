@@ -7,6 +7,7 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 #include "ui/key_capture.h"
@@ -51,8 +52,11 @@ void DrawWrappedElided(QPainter& p, const QRect& rect, const QString& text) {
         y = next;
     }
     layout.endLayout();
+    // The lines stand centred in the rectangle, so one line sits where a short text did.
+    const int used = static_cast<int>(lines.size()) * fm.height();
+    const int first = rect.top() + std::max(0, (rect.height() - used) / 2);
     for (const auto& [part, top] : lines) {
-        p.drawText(QRect(rect.left(), rect.top() + top, rect.width(), fm.height()),
+        p.drawText(QRect(rect.left(), first + top, rect.width(), fm.height()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, part);
     }
 }
@@ -201,7 +205,10 @@ void CMsgDlg::paintEvent(QPaintEvent* event) {
                    p.fontMetrics().elidedText(m_szCaption, Qt::ElideRight, 100));
     }
     if (!m_szMessage.isEmpty()) {
-        const QRect r = (m_nMode == kInfo || m_nMode == kQuestion) ? QRect(100, 100, 370, 30) : QRect(65, 75, 400, 20);
+        // A box's message keeps the centre of its one-line place (100, 100, 370 x 30) and
+        // may take the height between the caption bar and the buttons, so a longer text
+        // wraps instead of ending in an ellipsis after a few words.
+        const QRect r = (m_nMode == kInfo || m_nMode == kQuestion) ? QRect(100, 70, 370, 90) : QRect(65, 75, 400, 20);
         DrawWrappedElided(p, r, m_szMessage);
     }
     if (m_nMode == kCapture && m_bModifierBox) {

@@ -22,7 +22,7 @@ void CNotifyDlg::Init() {
     m_imgBkg = LoadPicture(m_ctx.CommonPath("notify.png"));
     resize(m_imgBkg.isNull() ? QSize(180, 180) : m_imgBkg.size());
     Place();
-    ApplyColourKeyMask(this, m_imgBkg, kColourKey);
+    m_imgBkg = ApplyColourKeyMask(this, m_imgBkg, kColourKey);
     hide();
 }
 

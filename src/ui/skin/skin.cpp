@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "ui/key_layout.h"
 
@@ -78,33 +80,73 @@ QColor FromArgb(std::uint32_t argb) {
                   static_cast<int>(argb & 0xFF), static_cast<int>(argb >> 24));
 }
 
-void ApplyColourKeyMask(QWidget* window, const QImage& picture, Colour key) {
+QImage ApplyColourKeyMask(QWidget* window, const QImage& picture, Colour key, int tolerance) {
     if (picture.isNull()) {
         window->clearMask();
-        return;
+        return picture;
     }
-    // Pixels of the key colour, and pixels a window cannot show (fully transparent),
-    // are cut away.
-    QImage shape = picture.convertToFormat(QImage::Format_ARGB32);
-    const QRgb k = ToQColor(key).rgb() & 0xFFFFFF;
-    bool cut = false;
-    for (int y = 0; y < shape.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(shape.scanLine(y));
-        for (int x = 0; x < shape.width(); ++x) {
-            const bool keyed = key != 0 && (line[x] & 0xFFFFFF) == k;
-            if (keyed || qAlpha(line[x]) < 128) {
+    QImage img = picture.convertToFormat(QImage::Format_ARGB32);
+    const int w = img.width(), h = img.height();
+    const int kr = Red(key), kg = Green(key), kb = Blue(key);
+    const auto within = [tolerance](int c, int k) { return c >= k && c <= std::min(k + tolerance, 255); };
+    const auto keyed = [&](QRgb c) {
+        return key != 0 && within(qRed(c), kr) && within(qGreen(c), kg) && within(qBlue(c), kb);
+    };
+    // Index 1 is black, a bitmap's "set" colour: the pixels that stay in the window.
+    QImage mask(w, h, QImage::Format_Mono);
+    mask.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    mask.fill(1);
+    std::vector<std::uint8_t> cut(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    const auto at = [w](int x, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x); };
+    bool any = false;
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (keyed(line[x]) || qAlpha(line[x]) < 128) {
+                cut[at(x, y)] = 1;
                 line[x] = 0;
-                cut = true;
-            } else {
-                line[x] |= 0xFF000000u;
+                mask.setPixel(x, y, 0);
+                any = true;
             }
         }
     }
-    if (!cut) {
+    if (!any) {
         window->clearMask();
-        return;
+        return img;
     }
-    window->setMask(QBitmap::fromImage(shape.createAlphaMask(Qt::ThresholdAlphaDither)));
+    // An edge pixel mixes the key with the foreground colour two or three pixels further
+    // in: its alpha becomes the foreground's share, found by projecting both onto the
+    // line from the key to the foreground.
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (cut[at(x, y)] || key == 0) continue;
+            bool edge = false;
+            for (int dy = -1; dy <= 1 && !edge; ++dy) {
+                for (int dx = -1; dx <= 1 && !edge; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    edge = nx >= 0 && ny >= 0 && nx < w && ny < h && cut[at(nx, ny)];
+                }
+            }
+            if (!edge) continue;
+            QRgb fg = line[x];
+            for (int r = 2; r <= 3; ++r) {
+                const int nx = std::clamp(x + (x < w / 2 ? r : -r), 0, w - 1);
+                const int ny = std::clamp(y + (y < h / 2 ? r : -r), 0, h - 1);
+                if (!cut[at(nx, ny)]) fg = reinterpret_cast<const QRgb*>(img.constScanLine(ny))[nx];
+            }
+            const QRgb c = line[x];
+            const double dk[3] = {double(qRed(c) - kr), double(qGreen(c) - kg), double(qBlue(c) - kb)};
+            const double df[3] = {double(qRed(fg) - kr), double(qGreen(fg) - kg), double(qBlue(fg) - kb)};
+            const double ff = df[0] * df[0] + df[1] * df[1] + df[2] * df[2];
+            if (ff < 1.0) continue;
+            const double a = std::clamp((dk[0] * df[0] + dk[1] * df[1] + dk[2] * df[2]) / ff, 0.0, 1.0);
+            line[x] = qRgba(qRed(fg), qGreen(fg), qBlue(fg), static_cast<int>(a * qAlpha(c) + 0.5));
+        }
+    }
+    window->setAttribute(Qt::WA_TranslucentBackground);
+    window->setMask(QBitmap::fromImage(mask));
+    return img;
 }
 
 QFont DialogFont(int pixel_size, int weight) {

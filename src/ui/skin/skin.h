@@ -64,9 +64,13 @@ QColor ToQColor(Colour c, int alpha = 255);
 // ARGB as the tree controls take their fill colours.
 QColor FromArgb(std::uint32_t argb);
 
-// The window shape: every pixel of the picture except those of exactly the key colour.
-// A key of 0 leaves the window rectangular.
-void ApplyColourKeyMask(QWidget* window, const QImage& picture, Colour key);
+// Cuts a skinned window's shape from its picture and returns the picture to paint.
+// Pixels whose channels each lie between the key's and the key's + tolerance, and
+// pixels that are mostly transparent, leave the window (a key of 0 cuts only the
+// transparent ones). Edge pixels next to a cut one keep their colour at an alpha that
+// removes the key's share from them, so where a compositor draws per-pixel alpha no
+// key-coloured fringe shows at anti-aliased edges; without one the mask alone shapes it.
+[[nodiscard]] QImage ApplyColourKeyMask(QWidget* window, const QImage& picture, Colour key, int tolerance = 0);
 
 // Font of the given pixel size and weight (Windows 100..900 scale) in the dialog face;
 // falls back to the system's sans-serif face.

@@ -19,7 +19,7 @@ bool CSkinDlg::SetBackground(const QImage& background, Colour key) {
     m_imgBkg = background;
     if (background.isNull()) return false;
     setFixedSize(background.size());
-    ApplyColourKeyMask(this, background, key);
+    m_imgBkg = ApplyColourKeyMask(this, background, key);
     update();
     return true;
 }
