@@ -31,6 +31,17 @@ constexpr int kKbFnSingle = 132;                // first code of the Fn-single l
 constexpr int kKbFnCombo = 180;                 // first code of the Fn-combination layer
 constexpr int kKbFnKeys = 48;
 
+// Command block (C) byte offsets.
+constexpr std::size_t kKbCmdByte = 0;
+constexpr std::size_t kKbAddrByte = 1;
+constexpr std::size_t kKbWriteFlagByte = 3;  // 0x40, except for the header command
+constexpr std::size_t kKbDataByte = 7;
+
+// Addresses (C1).
+constexpr std::uint8_t kKbAddrColours = 0xA8;
+constexpr std::uint8_t kKbAddrMatrix = 0xC8;
+constexpr std::uint8_t kKbAddrMacro = 0xCC;  // first of four, 4 apart
+
 // Command numbers (C0).
 constexpr std::uint8_t kKbCmdHeader = 3;
 constexpr std::uint8_t kKbCmdMatrix = 4;

@@ -30,9 +30,10 @@ const char* MouseVariantName(MouseVariant v);
 constexpr std::uint8_t kMouseGeneralId = 4;
 constexpr std::uint8_t kMouseMatrixId = 6;
 constexpr std::uint8_t kMouseModeId = 8;
+constexpr std::size_t kMouseGeneralLen = 58;  // every type but 10
 constexpr std::size_t kMouseGeneralMax = 80;
 constexpr std::size_t kMouseModeLen = 8;
-constexpr std::size_t kMouseMatrixMax = 1144;
+constexpr std::size_t kMouseMatrixMax = 1144;  // macro memory and three key modes
 constexpr std::size_t kMouseMacroArea = 1024;
 constexpr std::size_t kMouseMacroSlot = 128;
 
