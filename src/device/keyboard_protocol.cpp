@@ -243,17 +243,18 @@ std::array<std::uint8_t, kKbMatrixLen> EncodeKbMatrix(const std::array<std::uint
     return out;
 }
 
-bool KbGetProfile(const ApplyEnv& env, std::span<std::uint8_t, kKbHeaderLen> h) {
+CommandResult KbGetProfile(const ApplyEnv& env, std::span<std::uint8_t, kKbHeaderLen> h) {
     const std::array<std::uint8_t, kKbRequestLen> req{kKbReadHeader, 0, 0, 0, 0, 0};
-    if (!env.io->SetReport(kKbRequestId, req)) return false;
+    if (const CommandResult r = env.io->SetReport(kKbRequestId, req); !r) return r;
     env.Sleep(10);
     KbBlock answer{};
-    if (!env.io->GetReport(kKbBlockId, answer) || answer[kKbCmdByte] != kKbReadHeader) return false;
+    if (const CommandResult r = env.io->GetReport(kKbBlockId, answer); !r) return r;
+    if (answer[kKbCmdByte] != kKbReadHeader) return {false, 0};
     std::copy_n(answer.begin() + kKbDataByte, kKbHeaderLen, h.begin());
-    return true;
+    return {true, 0};
 }
 
-bool KbSetProfile(const ApplyEnv& env, std::span<const std::uint8_t, kKbHeaderLen> h) {
+CommandResult KbSetProfile(const ApplyEnv& env, std::span<const std::uint8_t, kKbHeaderLen> h) {
     return env.io->SetReport(kKbBlockId, KbCommandBlock(kKbCmdHeader, 0, h));
 }
 
@@ -265,15 +266,15 @@ int ApplyKeyboard(const ApplyEnv& env, const KeyboardProtoDesc& d, const Profile
     int result = 0;
     bool stop = false;
     // One failed step: with GoWithNoDev it is only logged; otherwise the apply ends.
-    auto failed = [&](const char* what) {
-        LogPrint("%s, err=0x%x", what, static_cast<unsigned>(env.io->LastError()));
+    auto failed = [&](const char* what, const CommandResult& r) {
+        LogPrint("%s, err=0x%x", what, static_cast<unsigned>(r.err));
         stop = !env.bGoWithNoDev;
     };
 
     PostProgress(sink, 20);
     std::array<std::uint8_t, kKbHeaderLen> h{};
     if (flags & kKbApplyHeader) {
-        if (!KbGetProfile(env, h)) failed("GetProfile error");
+        if (const CommandResult r = KbGetProfile(env, h); !r) failed("GetProfile error", r);
         if (!stop) {
             if (env.bDetailedLog) {
                 LogHexDump(std::span(h).first(kHeaderGlobalLen), 8, "Cfg(Load-Global): ");
@@ -292,8 +293,9 @@ int ApplyKeyboard(const ApplyEnv& env, const KeyboardProtoDesc& d, const Profile
                 LogHexDumpGrouped("rgbTab: ", table, 21, 3);
                 std::array<std::uint8_t, kColourTableLead + kKbColourTableLen> data{};
                 std::copy(table.begin(), table.end(), data.begin() + kColourTableLead);
-                if (!env.io->SetReport(kKbBlockId, KbCommandBlock(kKbCmdColours, kKbAddrColours, data)))
-                    failed("SetProfile error");
+                const CommandResult r =
+                    env.io->SetReport(kKbBlockId, KbCommandBlock(kKbCmdColours, kKbAddrColours, data));
+                if (!r) failed("SetProfile error", r);
                 env.Sleep(10);
             }
             if (!stop) PostProgress(sink, 40);
@@ -307,8 +309,8 @@ int ApplyKeyboard(const ApplyEnv& env, const KeyboardProtoDesc& d, const Profile
                 LogPrint("ColorGroup[%d]: Addr=%x", t.first_group, t.addr);
                 LogHexDump(buf, 132, nullptr);
             }
-            if (!env.io->SetReport(kKbBlockId, KbCommandBlock(kKbCmdLed, t.addr, buf))) {
-                LogPrint("SetLedMatrix(0x%X), err=0x%x", t.addr, static_cast<unsigned>(env.io->LastError()));
+            if (const CommandResult r = env.io->SetReport(kKbBlockId, KbCommandBlock(kKbCmdLed, t.addr, buf)); !r) {
+                LogPrint("SetLedMatrix(0x%X), err=0x%x", t.addr, static_cast<unsigned>(r.err));
                 stop = !env.bGoWithNoDev;
             }
             env.Sleep(15);
@@ -328,8 +330,8 @@ int ApplyKeyboard(const ApplyEnv& env, const KeyboardProtoDesc& d, const Profile
                 std::span(mx.macros).subspan(kMacroBlockLen * static_cast<std::size_t>(i), kMacroBlockLen);
             // The detailed log shows the first 1024 bytes whichever block is sent.
             if (env.bDetailedLog) LogHexDump(std::span(mx.macros).first(kMacroBlockLen), kKbMacroSlot, nullptr);
-            if (!env.io->SetReport(kKbBlockId, KbCommandBlock(kKbCmdMacro, addr, part))) {
-                LogPrint("SetMacroData(%x) error, err=0x%x", addr, static_cast<unsigned>(env.io->LastError()));
+            if (const CommandResult r = env.io->SetReport(kKbBlockId, KbCommandBlock(kKbCmdMacro, addr, part)); !r) {
+                LogPrint("SetMacroData(%x) error, err=0x%x", addr, static_cast<unsigned>(r.err));
                 stop = !env.bGoWithNoDev;
             }
             env.Sleep(15);
@@ -357,8 +359,8 @@ int ApplyKeyboard(const ApplyEnv& env, const KeyboardProtoDesc& d, const Profile
             LogPrint("Matrix[%d]=0x%08x, Matrix[%d]=0x%08x", 81, c[81], 130, c[130]);
             LogPrint("LCtrl=0x%08x, LWin=0x%08x, LAlt=0x%08x, LShift=0x%08x", c[5], c[11], c[17], c[4]);
             const auto bytes = EncodeKbMatrix(c);
-            if (!env.io->SetReport(kKbBlockId, KbCommandBlock(kKbCmdMatrix, kKbAddrMatrix, bytes)))
-                failed("SetKeyMatrix error");
+            const CommandResult r = env.io->SetReport(kKbBlockId, KbCommandBlock(kKbCmdMatrix, kKbAddrMatrix, bytes));
+            if (!r) failed("SetKeyMatrix error", r);
             env.Sleep(10);
         }
     }
@@ -368,7 +370,7 @@ int ApplyKeyboard(const ApplyEnv& env, const KeyboardProtoDesc& d, const Profile
             LogHexDump(std::span(h).first(kHeaderGlobalLen), 8, "Cfg(Save-Global): ");
             LogHexDump(std::span(h).subspan(kHeaderProfile, kProfilePartLen), 8, "Cfg(Save-Pro1): ");
         }
-        if (!KbSetProfile(env, h)) failed("SetProfile error");
+        if (const CommandResult r = KbSetProfile(env, h); !r) failed("SetProfile error", r);
         env.Sleep(10);
     }
     if (!stop) result = 1;

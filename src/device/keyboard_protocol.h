@@ -101,8 +101,9 @@ void EqualizeKbArrowCodes(std::array<std::uint32_t, kKbMatrixCodes>& codes);
 // The 256 codes, most significant byte first.
 std::array<std::uint8_t, kKbMatrixLen> EncodeKbMatrix(const std::array<std::uint32_t, kKbMatrixCodes>& codes);
 
-[[nodiscard]] bool KbGetProfile(const ApplyEnv& env, std::span<std::uint8_t, kKbHeaderLen> h);
-[[nodiscard]] bool KbSetProfile(const ApplyEnv& env, std::span<const std::uint8_t, kKbHeaderLen> h);
+// Fails with err 0 when the device answers with another command.
+CommandResult KbGetProfile(const ApplyEnv& env, std::span<std::uint8_t, kKbHeaderLen> h);
+CommandResult KbSetProfile(const ApplyEnv& env, std::span<const std::uint8_t, kKbHeaderLen> h);
 
 // Writes the keyboard part of a profile. Flags: 1 key matrix and macros, 2 header and
 // effect colours, 4 all colour groups, 0x10 the current colour group pair.

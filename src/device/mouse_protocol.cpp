@@ -1,6 +1,7 @@
 #include "device/mouse_protocol.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -327,16 +328,17 @@ MouseMatrix BuildMouseMatrix(const MsProfile& ms, const MouseProtoDesc& d, Mouse
     return mx;
 }
 
-bool MouseGetMode(const ApplyEnv& env, std::array<std::uint8_t, kMouseModeLen>& out) {
-    if (env.io == nullptr || !env.io->GetReport(kMouseModeId, out)) return false;
-    LogPrint("GetMode: %x,%x,%x,%x,%x", out[0], out[1], out[2], out[3], out[4]);
-    return true;
+CommandResult MouseGetMode(const ApplyEnv& env, std::array<std::uint8_t, kMouseModeLen>& out) {
+    if (env.io == nullptr) return {false, ENODEV};
+    const CommandResult r = env.io->GetReport(kMouseModeId, out);
+    if (r) LogPrint("GetMode: %x,%x,%x,%x,%x", out[0], out[1], out[2], out[3], out[4]);
+    return r;
 }
 
-bool MouseSetMode(const ApplyEnv& env, int nMode, std::span<const std::uint32_t, 3> rates, bool reset,
-                  int nDefLevel) {
+CommandResult MouseSetMode(const ApplyEnv& env, int nMode, std::span<const std::uint32_t, 3> rates, bool reset,
+                           int nDefLevel) {
     std::array<std::uint8_t, kMouseModeLen> read{};
-    if (!MouseGetMode(env, read)) return false;
+    if (const CommandResult r = MouseGetMode(env, read); !r) return r;
     env.Sleep(20);
     const auto m = EncodeMouseMode(read, nMode, rates, reset, nDefLevel);
     LogPrint("SetMode: %x,%x,%x,%x,%x", m[0], m[1], m[2], m[3], m[4]);
@@ -365,15 +367,15 @@ int ApplyMouse(const ApplyEnv& env, const MouseProtoDesc& d, ProfileData& p, Pro
     int result = 0;
 
     // One failed step: with GoWithNoDev it is only logged; otherwise the apply ends.
-    auto step_failed = [&](const char* what) {
-        LogPrint("%s, err=0x%x", what, static_cast<unsigned>(env.io->LastError()));
+    auto step_failed = [&](const char* what, const CommandResult& r) {
+        LogPrint("%s, err=0x%x", what, static_cast<unsigned>(r.err));
         return !env.bGoWithNoDev;
     };
 
     PostProgress(sink, 20);
     bool stop = false;
-    if (!env.io->GetReport(kMouseGeneralId, g)) {
-        stop = step_failed("Get general data error");
+    if (const CommandResult r = env.io->GetReport(kMouseGeneralId, g); !r) {
+        stop = step_failed("Get general data error", r);
     } else {
         LogHexDump(g, 10, "General(Load): ");
         const int type = g[kSensorByte] >> 4;
@@ -414,13 +416,15 @@ int ApplyMouse(const ApplyEnv& env, const MouseProtoDesc& d, ProfileData& p, Pro
             LogHexDump(g, 10, "General(Save): ");
         }
         env.Sleep(20);
-        if (!env.io->SetReport(kMouseGeneralId, g)) stop = step_failed("Set general data error");
+        if (const CommandResult r = env.io->SetReport(kMouseGeneralId, g); !r)
+            stop = step_failed("Set general data error", r);
         if (!stop && !IsStd(v)) {
             PostProgress(sink, 40);
             env.Sleep(20);
             AmendMouseProfile(p, v, flags);
             const std::array<std::uint32_t, 3> rates{p.Ms.dwRate[0], p.Ms.dwRate[1], p.Ms.dwRate[2]};
-            if (!MouseSetMode(env, p.Ms.nMode, rates, reset, d.nDefLevel)) stop = step_failed("SetMode");
+            if (const CommandResult r = MouseSetMode(env, p.Ms.nMode, rates, reset, d.nDefLevel); !r)
+                stop = step_failed("SetMode", r);
         }
     }
     if (!stop) PostProgress(sink, 80);
@@ -431,7 +435,8 @@ int ApplyMouse(const ApplyEnv& env, const MouseProtoDesc& d, ProfileData& p, Pro
         env.Sleep(20);
         LogPrint("Matrix_Data:");
         LogHexDump(block, 32, nullptr);
-        if (!env.io->SetReport(kMouseMatrixId, block)) stop = step_failed("Set matrix error");
+        if (const CommandResult r = env.io->SetReport(kMouseMatrixId, block); !r)
+            stop = step_failed("Set matrix error", r);
     }
 
     if (!stop) {

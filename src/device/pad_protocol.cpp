@@ -61,8 +61,8 @@ int ApplyPad(const ApplyEnv& env, int nPadFw, const ProfileData& p, ProgressSink
     if (sink != nullptr) sink->SetPos(20);
 
     std::array<std::uint8_t, kPadGeneralLen> g{};
-    if (!env.io->GetReport(kPadGeneralId, g)) {
-        LogPrint("Get general data error, err=0x%x", static_cast<unsigned>(env.io->LastError()));
+    if (const CommandResult r = env.io->GetReport(kPadGeneralId, g); !r) {
+        LogPrint("Get general data error, err=0x%x", static_cast<unsigned>(r.err));
         if (!env.bGoWithNoDev) return 0;
     }
     LogHexDump(g, 10, "General(Load): ");
@@ -70,8 +70,8 @@ int ApplyPad(const ApplyEnv& env, int nPadFw, const ProfileData& p, ProgressSink
     LogPrint("General(Save):-------------");
     LogHexDump(g, 10, nullptr);
     env.Sleep(20);
-    if (!env.io->SetReport(kPadGeneralId, g)) {
-        LogPrint("Set general data error, err=0x%x", static_cast<unsigned>(env.io->LastError()));
+    if (const CommandResult r = env.io->SetReport(kPadGeneralId, g); !r) {
+        LogPrint("Set general data error, err=0x%x", static_cast<unsigned>(r.err));
         if (!env.bGoWithNoDev) return 0;
     }
     PostProgress(sink, 80);

@@ -24,14 +24,13 @@ public:
     };
     explicit RecordingIo(ReportIo& inner) : inner_(inner) {}
     [[nodiscard]] bool Present() const override { return inner_.Present(); }
-    [[nodiscard]] bool SetReport(std::uint8_t id, std::span<const std::uint8_t> data) override {
+    CommandResult SetReport(std::uint8_t id, std::span<const std::uint8_t> data) override {
         log.push_back({id, {data.begin(), data.end()}});
         return inner_.SetReport(id, data);
     }
-    [[nodiscard]] bool GetReport(std::uint8_t id, std::span<std::uint8_t> out) override {
+    CommandResult GetReport(std::uint8_t id, std::span<std::uint8_t> out) override {
         return inner_.GetReport(id, out);
     }
-    [[nodiscard]] int LastError() const override { return inner_.LastError(); }
     [[nodiscard]] std::vector<Write> Sets(std::uint8_t id) const {
         std::vector<Write> out;
         for (const Write& w : log)
