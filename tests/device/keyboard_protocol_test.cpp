@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "device/apply_rig.h"
 #include "device/device_fixture.h"
 #include "device/device_report_io.h"
 #include "sim/sim_device.h"
@@ -65,29 +66,19 @@ KeyCodec TestCodec() {
 }
 
 // The keyboard transport open on the simulated keyboard.
-struct KbRig {
+struct KbRig : test::ApplyRig {
     test::DeviceRig device;
     std::unique_ptr<CDrv642> drv = device.Make<CDrv642>();
     DrvReportIo link{*drv, [this](std::uint8_t id) -> HidHandle {
         return id == kKbRequestId ? drv->CmdHandle() : id == kKbBlockId ? drv->DeviceHandle() : nullptr;
     }};
     RecordingIo dev{link};
-    RecordingSleeper sleeper;
-    CollectingReporter reporter;
-    MacroList macros;
-    ApplyEnv env;
     KeyboardProtoDesc desc;
     std::unique_ptr<ProfileData> p = std::make_unique<ProfileData>();
 
     KbRig() {
         EXPECT_EQ(drv->FindDev(), 1);
-        env.io = &dev;
-        env.sleeper = &sleeper;
-        env.reporter = &reporter;
-        env.macros = &macros;
-        env.codec = TestCodec();
-        env.limits.nMacroBufSize = 128;
-        env.limits.nMacroNum = 32;
+        Bind(dev, TestCodec(), 32);
         desc.byDefCfg = 0x22;
         desc.byOurCfg = 0x11;
         p->dwMagic = kProfileMagic;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "device/apply_rig.h"
 #include "device/fake_report_device.h"
 #include "device/function_codes.h"
 #include "device/macro_fixture.h"
@@ -240,20 +241,10 @@ KeyCodec TestCodec() {
     return k;
 }
 
-struct MouseRig {
+struct MouseRig : test::ApplyRig {
     FakeReportDevice dev;
-    RecordingSleeper sleeper;
-    CollectingReporter reporter;
-    MacroList macros;
-    ApplyEnv env;
     MouseRig() {
-        env.io = &dev;
-        env.sleeper = &sleeper;
-        env.reporter = &reporter;
-        env.macros = &macros;
-        env.codec = TestCodec();
-        env.limits.nMacroBufSize = 128;
-        env.limits.nMacroNum = 8;
+        Bind(dev, TestCodec(), 8);
         env.nMacProtocol = 1;
         dev.blocks[4] = DeviceGeneral(80);
         dev.blocks[8] = {1, 3, 3, 3, 2, 0, 0, 0};
