@@ -122,6 +122,11 @@ protected:
     DeviceEnv env_;
     bool loaded_ = false;
     mutable std::mutex mutex_;  // guards the handle members of the derived classes
+    // A copy of one handle member, taken under mutex_.
+    [[nodiscard]] HidHandle Locked(const HidHandle& member) const {
+        std::scoped_lock lock(mutex_);
+        return member;
+    }
 
 private:
     mutable std::mutex desc_mutex_;
