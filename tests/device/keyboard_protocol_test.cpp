@@ -9,6 +9,7 @@
 #include "device/apply_rig.h"
 #include "device/device_fixture.h"
 #include "device/device_report_io.h"
+#include "device/macro_fixture.h"
 #include "sim/sim_device.h"
 
 namespace quobel {
@@ -189,14 +190,9 @@ TEST(KeyboardLed, PlanesAndTheJoinedLeds) {
 
 TEST(KeyboardMatrix, FnLayersConflictsGesturesAndMacros) {
     KbRig rig;
-    MacroRecord a;  // empty macros: a packed slot starts with the repeat count, big-endian
-    a.MacroID = 0x77;
-    a.nLoopCount = 0xAA77;
-    MacroRecord b;
-    b.MacroID = 0x78;
-    b.nLoopCount = 0xAA78;
-    rig.macros.Add(a);
-    rig.macros.Add(b);
+    // Empty macros: a packed slot starts with the repeat count, big-endian.
+    rig.macros.Add(test::MakeMacro(0x77, {}, 0, 0xAA77));
+    rig.macros.Add(test::MakeMacro(0x78, {}, 0, 0xAA78));
     KeyInfo fn = Key(0x02000010, 20, 0, 5);
     fn.FnFun.FunID = 0x03000020;
     KeyInfo bad_fn = Key(0x02000011, 21, 0, 6);
@@ -288,10 +284,7 @@ TEST(KeyboardMatrix, ArrowCodesAndByteOrder) {
 
 TEST(KeyboardApply, PerKeyModeSequence) {
     KbRig rig;
-    MacroRecord m;
-    m.MacroID = 0x77;
-    m.nLoopCount = 0xAA77;
-    rig.macros.Add(m);
+    rig.macros.Add(test::MakeMacro(0x77, {}, 0, 0xAA77));
     KeyInfo macro = Key(0x05000000, 40, 1);
     macro.MacroID = 0x77;
     rig.SetKeys({Key(0x02000004, 4, 0), macro});

@@ -262,14 +262,8 @@ KeyInfo Button(std::uint32_t fun, int matrix, std::uint32_t macro = 0) {
 TEST(MouseMatrix, ButtonCodesMacrosAndInvalidKeys) {
     MouseRig rig;
     // Empty macros: a packed slot is the repeat count (big-endian) and the end mark.
-    MacroRecord m1;
-    m1.MacroID = 0x51;
-    m1.nLoopCount = 0xAA51;
-    MacroRecord m2;
-    m2.MacroID = 0x52;
-    m2.nLoopCount = 0xAA52;
-    rig.macros.Add(m1);
-    rig.macros.Add(m2);
+    rig.macros.Add(test::MakeMacro(0x51, {}, 0, 0xAA51));
+    rig.macros.Add(test::MakeMacro(0x52, {}, 0, 0xAA52));
     auto p = Profile();
     MouseProtoDesc d = Desc(5);
     d.nButtonMatrixInx = {1, 2, 3, 4, 5, 6, 7, 8, 9, 12};  // button 10 has no slot
