@@ -290,7 +290,7 @@ int ApplyKeyboard(const ApplyEnv& env, const KeyboardProtoDesc& d, const Profile
             EncodeKbHeader(h, kb, d, bReset != 0);
             if (!PerKeyMode(kb, d)) {
                 const auto table = BuildKbColourTable(kb, d);
-                LogHexDumpGrouped("rgbTab: ", table, 21, 3);
+                LogHexDumpGrouped("rgbTab: ", table, kEffectColours, 3);
                 std::array<std::uint8_t, kColourTableLead + kKbColourTableLen> data{};
                 std::copy(table.begin(), table.end(), data.begin() + kColourTableLead);
                 const CommandResult r =
@@ -307,7 +307,7 @@ int ApplyKeyboard(const ApplyEnv& env, const KeyboardProtoDesc& d, const Profile
             const auto buf = BuildKbLedTransfer(kb, d, t.first_group, env.codec);
             if (env.bDetailedLog) {
                 LogPrint("ColorGroup[%d]: Addr=%x", t.first_group, t.addr);
-                LogHexDump(buf, 132, nullptr);
+                LogHexDump(buf, kPlaneLen, nullptr);
             }
             if (const CommandResult r = env.io->SetReport(kKbBlockId, KbCommandBlock(kKbCmdLed, t.addr, buf)); !r) {
                 LogPrint("SetLedMatrix(0x%X), err=0x%x", t.addr, static_cast<unsigned>(r.err));
