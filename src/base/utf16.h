@@ -4,10 +4,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace quobel {
+
+// Decodes the UTF-8 character at s[i] and advances i past it. Only a strictly valid
+// sequence (no overlong form, no surrogate, nothing above U+10FFFF) is a character;
+// otherwise the one byte at i becomes U+FFFD, so every invalid byte is one U+FFFD.
+char32_t DecodeUtf8(std::string_view s, std::size_t& i);
+std::u32string Utf8ToUtf32(std::string_view s);
+
+// The whole 16-bit units of UTF-16 bytes (an odd last byte is not read).
+std::u16string Utf16Units(std::span<const std::uint8_t> bytes, bool big_endian = false);
 
 // Invalid UTF-8 bytes become U+FFFD; unpaired surrogates likewise in the other direction.
 std::u16string Utf8ToUtf16(std::string_view s);

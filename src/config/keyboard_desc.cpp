@@ -130,7 +130,7 @@ void ReadKeyTable(const IniFile& ini, Config& config, Reporter& reporter) {
         if (v.empty()) break;
         std::array<std::int32_t, 9> n{};
         bool parse_error = false;
-        desc::ParseMixedList(v, kBases, n, parse_error);
+        ParseMixedList(v, kBases, n, parse_error);
         if (parse_error) reporter.Report("Error", "Data parse error!");
 
         KeyInfo e;
@@ -186,7 +186,7 @@ void ReadFn(const IniFile& ini, Config& config, Reporter& reporter) {
         }
         std::array<std::int32_t, 4> n{0, 0, 0, kNoFnIndex};
         bool parse_error = false;
-        desc::ParseMixedList(v, kBases, n, parse_error);
+        ParseMixedList(v, kBases, n, parse_error);
         std::int32_t index = n[3];
         if (index != kNoFnIndex && index > kMaxFnIndex) index = kMaxFnIndex;
         KeyInfo& e = keys[static_cast<std::size_t>(slot - 1)];
@@ -220,7 +220,7 @@ void ReadGestures(const IniFile& ini, Config& config) {
         if (v.empty()) continue;
         std::array<std::int32_t, 4> n{};
         bool parse_error = false;
-        desc::ParseMixedList(v, kBases, n, parse_error);
+        ParseMixedList(v, kBases, n, parse_error);
         KeyFunction f = LayerFunction(n[0], n[1], n[2]);
         f.nMatrixInx = n[3];
         SetFunction(config.GestTable[static_cast<std::size_t>(k - 1)], f);

@@ -51,39 +51,60 @@ std::optional<std::uint32_t> ParsePiece(std::string_view piece, int base) {
     return negative ? 0u - v : v;
 }
 
-template <typename Store>
-int ParseList(std::string_view text, int base, int capacity, Store store) {
-    text = text.substr(0, std::min(text.size(), kMaxListChars));
+struct ListParse {
     int taken = 0;
+    bool stopped_on_error = false;  // a piece was not a number
+};
+
+// Splits text at commas, skipping empty pieces, and converts piece i in base_of(i).
+template <typename BaseOf, typename Store>
+ListParse ParseList(std::string_view text, int capacity, BaseOf base_of, Store store) {
+    text = text.substr(0, std::min(text.size(), kMaxListChars));
+    ListParse r;
     std::size_t pos = 0;
-    while (taken < capacity && pos < text.size()) {
+    while (r.taken < capacity && pos < text.size()) {
         std::size_t comma = text.find(',', pos);
         if (comma == std::string_view::npos) comma = text.size();
         const std::string_view piece = text.substr(pos, comma - pos);
         pos = comma + 1;
         if (piece.empty()) continue;
-        const auto v = ParsePiece(piece, base);
-        if (!v) break;
-        store(taken, *v);
-        ++taken;
+        const auto v = ParsePiece(piece, base_of(r.taken));
+        if (!v) {
+            r.stopped_on_error = true;
+            break;
+        }
+        store(r.taken, *v);
+        ++r.taken;
     }
-    return taken;
+    return r;
 }
 
 }  // namespace
 
 int ParseNumberList(std::string_view text, int base, std::span<std::int32_t> dest, int most) {
     const int capacity = dest.empty() ? most : std::min<int>(most, static_cast<int>(dest.size()));
-    return ParseList(text, base, capacity, [&](int i, std::uint32_t v) {
+    const auto store = [&](int i, std::uint32_t v) {
         if (!dest.empty()) dest[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(v);
-    });
+    };
+    return ParseList(text, capacity, [base](int) { return base; }, store).taken;
+}
+
+int ParseMixedList(std::string_view text, std::span<const int> bases, std::span<std::int32_t> dest,
+                   bool& parse_error) {
+    const auto capacity = static_cast<int>(std::min(bases.size(), dest.size()));
+    const ListParse r = ParseList(
+        text, capacity, [&](int i) { return bases[static_cast<std::size_t>(i)]; },
+        [&](int i, std::uint32_t v) { dest[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(v); });
+    parse_error = r.stopped_on_error;
+    return r.taken;
 }
 
 int ParseByteList(std::string_view text, int base, std::span<std::uint8_t> dest, int most) {
     const int capacity = dest.empty() ? most : std::min<int>(most, static_cast<int>(dest.size()));
-    return ParseList(text, base, capacity, [&](int i, std::uint32_t v) {
+    const auto store = [&](int i, std::uint32_t v) {
         if (!dest.empty()) dest[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v);
-    });
+    };
+    return ParseList(text, capacity, [base](int) { return base; }, store).taken;
 }
 
 Colour ParseColour(std::string_view text) {

@@ -20,6 +20,11 @@ namespace quobel {
 int ParseNumberList(std::string_view text, int base, std::span<std::int32_t> dest, int most);
 // The same, each value cut to its low byte.
 int ParseByteList(std::string_view text, int base, std::span<std::uint8_t> dest, int most);
+// A list whose numbers have different bases by position (as "left, top, ..., type,
+// code, parameter, ..."): piece i in bases[i]. A piece that is not a number in full
+// ends the list and sets parse_error. Numbers not given stay as dest had them.
+int ParseMixedList(std::string_view text, std::span<const int> bases, std::span<std::int32_t> dest,
+                   bool& parse_error);
 
 // Three decimal bytes red, green, blue; components left out are 0.
 Colour ParseColour(std::string_view text);

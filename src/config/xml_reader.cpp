@@ -21,51 +21,6 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 // ---- Decoding -------------------------------------------------------------------
 
-// One strictly valid UTF-8 sequence at b[i] (no overlong forms, no surrogates, nothing
-// above U+10FFFF): its code point and length, or length 0 when invalid.
-struct Utf8Seq {
-    char32_t cp = 0;
-    std::size_t len = 0;
-};
-
-Utf8Seq DecodeUtf8At(std::span<const std::uint8_t> b, std::size_t i) {
-    const std::uint8_t c = b[i];
-    if (c < 0x80) return {c, 1};
-    std::size_t len = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-        len = 2, cp = c & 0x1Fu, min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3, cp = c & 0x0Fu, min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4, cp = c & 0x07u, min = 0x10000;
-    } else {
-        return {};
-    }
-    if (b.size() - i < len) return {};
-    for (std::size_t k = 1; k < len; ++k) {
-        if ((b[i + k] & 0xC0) != 0x80) return {};
-        cp = (cp << 6) | (b[i + k] & 0x3Fu);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {};
-    return {cp, len};
-}
-
-void DecodeUtf8(std::span<const std::uint8_t> b, std::u32string& out) {
-    out.reserve(b.size());
-    for (std::size_t i = 0; i < b.size();) {
-        const Utf8Seq s = DecodeUtf8At(b, i);
-        if (s.len == 0) {
-            out += kReplacement;
-            ++i;
-        } else {
-            out += s.cp;
-            i += s.len;
-        }
-    }
-}
-
 void DecodeSingleByte(std::span<const std::uint8_t> b, bool cp1252, std::u32string& out) {
     out.reserve(b.size());
     for (const std::uint8_t c : b) {
@@ -76,14 +31,11 @@ void DecodeSingleByte(std::span<const std::uint8_t> b, bool cp1252, std::u32stri
 // Decodes whole 16-bit units (an odd last byte is not read); null units are dropped.
 // Returns the number of nulls removed.
 std::size_t DecodeUtf16(std::span<const std::uint8_t> b, bool big_endian, std::u32string& out) {
-    const std::size_t units = b.size() / 2;
-    out.reserve(units);
+    const std::u16string units = Utf16Units(b, big_endian);
+    out.reserve(units.size());
     std::size_t nulls = 0;
     char32_t high = 0;  // pending high surrogate
-    for (std::size_t k = 0; k < units; ++k) {
-        const std::uint8_t lo = b[2 * k + (big_endian ? 1 : 0)];
-        const std::uint8_t hi = b[2 * k + (big_endian ? 0 : 1)];
-        const char32_t u = char32_t{lo} | (char32_t{hi} << 8);
+    for (const char32_t u : units) {
         if (u == 0) {
             ++nulls;
             continue;
@@ -110,6 +62,8 @@ std::size_t DecodeUtf16(std::span<const std::uint8_t> b, bool big_endian, std::u
 // ---- The encoding a document names ----------------------------------------------
 
 using Bytes = std::span<const std::uint8_t>;
+
+std::string_view AsChars(Bytes b) { return {reinterpret_cast<const char*>(b.data()), b.size()}; }
 
 bool IsSpaceByte(std::uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 char LowerByte(std::uint8_t c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); }
@@ -240,12 +194,6 @@ bool At(std::u32string_view t, std::size_t i, std::u32string_view word) {
 std::string ToUtf8(std::u32string_view s) {
     std::string out;
     for (const char32_t c : s) AppendUtf8(out, c);
-    return out;
-}
-
-std::u32string FromUtf8(std::string_view s) {
-    std::u32string out;
-    DecodeUtf8({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()}, out);
     return out;
 }
 
@@ -525,7 +473,7 @@ bool XmlReader::LoadBytes(std::span<const std::uint8_t> b) {
         }
     }
     if (enc == Enc::kNone) {
-        if (IsValidUtf8(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()))) {
+        if (IsValidUtf8(AsChars(b))) {
             enc = Enc::kUtf8;
             load_status_ += "UTF-8 (used UTF-8 detection) ";
         } else {
@@ -544,7 +492,7 @@ bool XmlReader::LoadBytes(std::span<const std::uint8_t> b) {
         return true;
     }
     if (enc == Enc::kUtf8) {
-        DecodeUtf8(b, text_);
+        text_ = Utf8ToUtf32(AsChars(b));
     } else {
         DecodeSingleByte(b, enc == Enc::kCp1252, text_);
     }
@@ -663,7 +611,7 @@ bool XmlReader::FindChildElem(std::string_view name) {
         current_ = 1;  // elements are indexed in document order: the first is the root
         parent_ = 0;
     }
-    const std::u32string wanted = FromUtf8(name);
+    const std::u32string wanted = Utf8ToUtf32(name);
     for (std::uint32_t e = child_ != 0 ? elems_[child_].next : elems_[current_].first_child; e != 0;
          e = elems_[e].next) {
         if (wanted.empty() || NameOf(e) == wanted) {

@@ -5,26 +5,16 @@
 
 namespace quobel {
 
-bool DrvReportIo::SetReport(std::uint8_t id, std::span<const std::uint8_t> data) {
+CommandResult DrvReportIo::SetReport(std::uint8_t id, std::span<const std::uint8_t> data) {
     const HidHandle h = handle_of_(id);
-    if (!h) {
-        last_error_ = ENODEV;  // never the code of an earlier exchange
-        return false;
-    }
-    const CommandResult r = drv_.SendCommand(data, h, id);
-    last_error_ = r.err;
-    return r.ok;
+    if (!h) return {false, ENODEV};
+    return drv_.SendCommand(data, h, id);
 }
 
-bool DrvReportIo::GetReport(std::uint8_t id, std::span<std::uint8_t> out) {
+CommandResult DrvReportIo::GetReport(std::uint8_t id, std::span<std::uint8_t> out) {
     const HidHandle h = handle_of_(id);
-    if (!h) {
-        last_error_ = ENODEV;
-        return false;
-    }
-    const CommandResult r = drv_.GetCommand(out, h, id);
-    last_error_ = r.err;
-    return r.ok;
+    if (!h) return {false, ENODEV};
+    return drv_.GetCommand(out, h, id);
 }
 
 MouseProtoDesc MouseDescOf(const Config& cfg) {

@@ -19,14 +19,12 @@ public:
     DrvReportIo(CHidDrv& drv, HandleOf handle_of) : drv_(drv), handle_of_(std::move(handle_of)) {}
 
     [[nodiscard]] bool Present() const override { return drv_.GetHandle() != nullptr; }
-    [[nodiscard]] bool SetReport(std::uint8_t id, std::span<const std::uint8_t> data) override;
-    [[nodiscard]] bool GetReport(std::uint8_t id, std::span<std::uint8_t> out) override;
-    [[nodiscard]] int LastError() const override { return last_error_; }
+    CommandResult SetReport(std::uint8_t id, std::span<const std::uint8_t> data) override;
+    CommandResult GetReport(std::uint8_t id, std::span<std::uint8_t> out) override;
 
 private:
     CHidDrv& drv_;
     HandleOf handle_of_;
-    int last_error_ = 0;
 };
 
 // The description values of the configured devices.

@@ -48,14 +48,8 @@ void CDrv642::ClearHandle() {
     m_hCmd.reset();
 }
 
-HidHandle CDrv642::DeviceHandle() const {
-    std::scoped_lock lock(mutex_);
-    return m_hDevice;
-}
+HidHandle CDrv642::DeviceHandle() const { return Locked(m_hDevice); }
 
-HidHandle CDrv642::CmdHandle() const {
-    std::scoped_lock lock(mutex_);
-    return m_hCmd;
-}
+HidHandle CDrv642::CmdHandle() const { return Locked(m_hCmd); }
 
 }  // namespace quobel

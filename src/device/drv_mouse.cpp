@@ -151,22 +151,10 @@ void CDrv5307::ClearHandle() {
     notify_changed_.notify_all();
 }
 
-HidHandle CDrv5307::MatrixHandle() const {
-    std::scoped_lock lock(mutex_);
-    return m_hMatrix;
-}
-HidHandle CDrv5307::GeneralHandle() const {
-    std::scoped_lock lock(mutex_);
-    return m_hGeneral;
-}
-HidHandle CDrv5307::ModeHandle() const {
-    std::scoped_lock lock(mutex_);
-    return m_hMode;
-}
-HidHandle CDrv5307::NotifyHandle() const {
-    std::scoped_lock lock(mutex_);
-    return m_hNotify;
-}
+HidHandle CDrv5307::MatrixHandle() const { return Locked(m_hMatrix); }
+HidHandle CDrv5307::GeneralHandle() const { return Locked(m_hGeneral); }
+HidHandle CDrv5307::ModeHandle() const { return Locked(m_hMode); }
+HidHandle CDrv5307::NotifyHandle() const { return Locked(m_hNotify); }
 
 // The mode block's bytes belong to the mouse protocol; these run it over m_hMode.
 int CDrv5307::GetMode(std::span<std::uint8_t, 8> out) { return GetModeOn(ModeHandle(), out); }

@@ -41,9 +41,6 @@ void CDrvPad::ClearHandle() {
     m_hGeneral.reset();
 }
 
-HidHandle CDrvPad::GeneralHandle() const {
-    std::scoped_lock lock(mutex_);
-    return m_hGeneral;
-}
+HidHandle CDrvPad::GeneralHandle() const { return Locked(m_hGeneral); }
 
 }  // namespace quobel

@@ -1,5 +1,7 @@
 #include "device/hid_dev.h"
 
+#include <utility>
+
 #include "device/apply_flags.h"
 #include "device/macro_slots.h"
 #include "device/mouse_protocol.h"
@@ -18,6 +20,24 @@ ProfileChange CDev5307::Amendment(std::uint32_t flags) const {
 int CHidDev::ApplySetting(ProfileData& profile, ProgressSink* progress, std::uint32_t flags) {
     MacroList macros = m_pMacros != nullptr ? MacrosOf(profile, *m_pMacros) : MacroList{};
     return ApplySetting(profile, macros, progress, flags);
+}
+
+int CHidDev::RunApply(MacroList& macros, DrvReportIo::HandleOf handles, const TakeDescription& take,
+                      const RunEncoder& run) {
+    CHidDrv& drv = *m_pDrv;
+    if (drv.Env().cfg == nullptr) return 0;
+    DrvReportIo io(drv, std::move(handles));
+    ApplyEnv env;
+    {
+        const std::unique_lock lock = drv.LockDescription();
+        env = EnvOf(drv, io, &macros);
+        take(*drv.Env().cfg, env);
+    }
+    const std::int32_t before = bReset.load();
+    std::int32_t reset = before;
+    const int result = run(env, reset);
+    if (reset != before) bReset = reset;
+    return result;
 }
 
 void CDev5307::FillDefaults(ProfileData& profile) { FillMsDefaults(profile, *m_pDrv->Env().cfg); }

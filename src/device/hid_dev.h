@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "device/device_report_io.h"
 #include "device/hid_drv.h"
 #include "device/progress_sink.h"
 #include "macro/macro_list.h"
@@ -56,6 +57,17 @@ public:
     std::atomic<std::int32_t> bReset{0};
 
 protected:
+    // Takes what an apply reads of the configuration, under the description lock
+    // (discovery may switch the mouse's sensor on the window's thread meanwhile).
+    using TakeDescription = std::function<void(const Config& cfg, ApplyEnv& env)>;
+    // Runs the encoder against the environment; it may consume `reset`.
+    using RunEncoder = std::function<int(const ApplyEnv& env, std::int32_t& reset)>;
+    // The skeleton every ApplySetting shares: 0 without a configuration; otherwise the
+    // reports of m_pDrv through `handles`, the environment and the description taken
+    // under the lock, then the encoder with bReset (stored back only when it consumed it).
+    [[nodiscard]] int RunApply(MacroList& macros, DrvReportIo::HandleOf handles, const TakeDescription& take,
+                               const RunEncoder& run);
+
     MacroList* const m_pMacros;
 };
 

@@ -29,6 +29,7 @@
 #include "base/reporter.h"
 #include "base/sleeper.h"
 #include "config/config.h"
+#include "device/command_result.h"
 #include "platform/hid/hid.h"
 
 namespace quobel {
@@ -43,14 +44,6 @@ struct DeviceEnv {
     // threads at shutdown); queue the message to the window instead.
     Reporter* reporter = nullptr;
     Sleeper* sleeper = nullptr;    // every pause between and after exchanges
-};
-
-// Result of SendCommand/GetCommand: ok after one of the three tries succeeded; err is
-// the system error code of the last failed try (for "err=0x%x" log lines).
-struct [[nodiscard]] CommandResult {
-    bool ok = false;
-    int err = 0;
-    explicit operator bool() const { return ok; }
 };
 
 // Maximum data bytes of one feature report after its report ID.
@@ -129,6 +122,11 @@ protected:
     DeviceEnv env_;
     bool loaded_ = false;
     mutable std::mutex mutex_;  // guards the handle members of the derived classes
+    // A copy of one handle member, taken under mutex_.
+    [[nodiscard]] HidHandle Locked(const HidHandle& member) const {
+        std::scoped_lock lock(mutex_);
+        return member;
+    }
 
 private:
     mutable std::mutex desc_mutex_;

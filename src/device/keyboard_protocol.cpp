@@ -14,8 +14,16 @@ namespace quobel {
 
 namespace {
 
-constexpr std::size_t kHeaderProfile = 8;  // H8..H71
+// Profile header (H) and its profile part (P) byte offsets.
+constexpr std::size_t kHeaderCfg = 0;
+constexpr std::size_t kHeaderGlobalLen = 8;  // H0..H7
+constexpr std::size_t kHeaderProfile = 8;    // H8..H71
 constexpr std::size_t kProfilePartLen = 64;
+constexpr std::size_t kHeaderPassClear = 13;  // H13, H14: cleared in the first write-back
+constexpr std::size_t kProfileSignature = 62; // P62, P63: 0x5A, 0xA5
+constexpr std::size_t kColourTableLead = 21;  // C7..C27 zero before the colour table
+constexpr std::size_t kMacroBlockLen = 8 * kKbMacroSlot;  // one macro command: eight slots
+constexpr std::uint8_t kAddrStep = 4;         // between colour group pairs and macro blocks
 constexpr std::size_t kPlaneLen = 132;
 constexpr std::size_t kGroupLen = 3 * kPlaneLen;
 constexpr std::size_t kEffectColours = 21;
@@ -42,18 +50,18 @@ std::uint32_t Code(const ApplyEnv& env, const KeyInfo& k) {
 
 KbBlock KbCommandBlock(std::uint8_t cmd, std::uint8_t addr, std::span<const std::uint8_t> data) {
     KbBlock c{};
-    c[0] = cmd;
+    c[kKbCmdByte] = cmd;
     if (cmd != kKbCmdHeader) {
-        c[1] = addr;
-        c[3] = 0x40;
+        c[kKbAddrByte] = addr;
+        c[kKbWriteFlagByte] = 0x40;
     }
-    std::copy_n(data.begin(), std::min(data.size(), c.size() - 7), c.begin() + 7);
+    std::copy_n(data.begin(), std::min(data.size(), c.size() - kKbDataByte), c.begin() + kKbDataByte);
     return c;
 }
 
 void EncodeKbHeader(std::span<std::uint8_t, kKbHeaderLen> h, const KbProfile& kb, const KeyboardProtoDesc& d,
                     bool reset) {
-    h[0] = reset ? d.byDefCfg : d.byOurCfg;
+    h[kHeaderCfg] = reset ? d.byDefCfg : d.byOurCfg;
     ByteWriter w(h.subspan(kHeaderProfile, kProfilePartLen));
     const std::size_t sel = d.byLedModeSelectOffset;
     w.u8(sel, PerKeyMode(kb, d) ? 1 : 0);
@@ -66,8 +74,8 @@ void EncodeKbHeader(std::span<std::uint8_t, kKbHeaderLen> h, const KbProfile& kb
         w.u8(at, colour | (e.nDir == 2 ? 0x80u : 0u));
         w.u8(at + 1, (static_cast<std::uint32_t>(e.nSpeed - 1) << 4) | (static_cast<std::uint32_t>(e.nBright - 1) & 0xFu));
     }
-    w.u8(62, 0x5A);
-    w.u8(63, 0xA5);
+    w.u8(kProfileSignature, 0x5A);
+    w.u8(kProfileSignature + 1, 0xA5);
     if (!w.ok()) LogPrint("Keyboard header: offsets reach past the 64-byte profile part");
 }
 
@@ -91,12 +99,12 @@ std::vector<KbLedTransfer> KbLedTransfers(const KbProfile& kb, const KeyboardPro
     if (!(flags & (kKbApplyAllGroups | kKbApplyGroupPair)) || !PerKeyMode(kb, d)) return out;
     if (flags & kKbApplyGroupPair) {
         const int pair = kb.nCurGameGroup / 2;
-        out.push_back({pair * 2, U8(d.byGaoshouAddr + (pair > 0 ? static_cast<std::uint32_t>(pair) * 4 : 0u))});
+        out.push_back({pair * 2, U8(d.byGaoshouAddr + (pair > 0 ? static_cast<std::uint32_t>(pair) * kAddrStep : 0u))});
         return out;
     }
     const int transfers = (d.byGaoshouGroupNum + 1) / 2;
     for (int t = 0; t < transfers; ++t)
-        out.push_back({2 * t, U8(d.byGaoshouAddr + 4u * static_cast<std::uint32_t>(t))});
+        out.push_back({2 * t, U8(d.byGaoshouAddr + kAddrStep * static_cast<std::uint32_t>(t))});
     return out;
 }
 
@@ -235,17 +243,18 @@ std::array<std::uint8_t, kKbMatrixLen> EncodeKbMatrix(const std::array<std::uint
     return out;
 }
 
-bool KbGetProfile(const ApplyEnv& env, std::span<std::uint8_t, kKbHeaderLen> h) {
+CommandResult KbGetProfile(const ApplyEnv& env, std::span<std::uint8_t, kKbHeaderLen> h) {
     const std::array<std::uint8_t, kKbRequestLen> req{kKbReadHeader, 0, 0, 0, 0, 0};
-    if (!env.io->SetReport(kKbRequestId, req)) return false;
+    if (const CommandResult r = env.io->SetReport(kKbRequestId, req); !r) return r;
     env.Sleep(10);
     KbBlock answer{};
-    if (!env.io->GetReport(kKbBlockId, answer) || answer[0] != kKbReadHeader) return false;
-    std::copy_n(answer.begin() + 7, kKbHeaderLen, h.begin());
-    return true;
+    if (const CommandResult r = env.io->GetReport(kKbBlockId, answer); !r) return r;
+    if (answer[kKbCmdByte] != kKbReadHeader) return {false, 0};
+    std::copy_n(answer.begin() + kKbDataByte, kKbHeaderLen, h.begin());
+    return {true, 0};
 }
 
-bool KbSetProfile(const ApplyEnv& env, std::span<const std::uint8_t, kKbHeaderLen> h) {
+CommandResult KbSetProfile(const ApplyEnv& env, std::span<const std::uint8_t, kKbHeaderLen> h) {
     return env.io->SetReport(kKbBlockId, KbCommandBlock(kKbCmdHeader, 0, h));
 }
 
@@ -257,35 +266,36 @@ int ApplyKeyboard(const ApplyEnv& env, const KeyboardProtoDesc& d, const Profile
     int result = 0;
     bool stop = false;
     // One failed step: with GoWithNoDev it is only logged; otherwise the apply ends.
-    auto failed = [&](const char* what) {
-        LogPrint("%s, err=0x%x", what, static_cast<unsigned>(env.io->LastError()));
+    auto failed = [&](const char* what, const CommandResult& r) {
+        LogPrint("%s, err=0x%x", what, static_cast<unsigned>(r.err));
         stop = !env.bGoWithNoDev;
     };
 
     PostProgress(sink, 20);
     std::array<std::uint8_t, kKbHeaderLen> h{};
     if (flags & kKbApplyHeader) {
-        if (!KbGetProfile(env, h)) failed("GetProfile error");
+        if (const CommandResult r = KbGetProfile(env, h); !r) failed("GetProfile error", r);
         if (!stop) {
             if (env.bDetailedLog) {
-                LogHexDump(std::span(h).first(8), 8, "Cfg(Load-Global): ");
+                LogHexDump(std::span(h).first(kHeaderGlobalLen), 8, "Cfg(Load-Global): ");
                 LogHexDump(std::span(h).subspan(kHeaderProfile, kProfilePartLen), 8, "Cfg(Load-Pro1): ");
             }
             env.Sleep(10);
             // The device takes the new effect settings only after this pass.
             std::array<std::uint8_t, kKbHeaderLen> pass = h;
-            pass[13] = 0;
-            pass[14] = 0;
+            pass[kHeaderPassClear] = 0;
+            pass[kHeaderPassClear + 1] = 0;
             (void)KbSetProfile(env, pass);
             env.Sleep(10);
             EncodeKbHeader(h, kb, d, bReset != 0);
             if (!PerKeyMode(kb, d)) {
                 const auto table = BuildKbColourTable(kb, d);
-                LogHexDumpGrouped("rgbTab: ", table, 21, 3);
-                std::array<std::uint8_t, 21 + kKbColourTableLen> data{};
-                std::copy(table.begin(), table.end(), data.begin() + 21);
-                if (!env.io->SetReport(kKbBlockId, KbCommandBlock(kKbCmdColours, 0xA8, data)))
-                    failed("SetProfile error");
+                LogHexDumpGrouped("rgbTab: ", table, kEffectColours, 3);
+                std::array<std::uint8_t, kColourTableLead + kKbColourTableLen> data{};
+                std::copy(table.begin(), table.end(), data.begin() + kColourTableLead);
+                const CommandResult r =
+                    env.io->SetReport(kKbBlockId, KbCommandBlock(kKbCmdColours, kKbAddrColours, data));
+                if (!r) failed("SetProfile error", r);
                 env.Sleep(10);
             }
             if (!stop) PostProgress(sink, 40);
@@ -297,10 +307,10 @@ int ApplyKeyboard(const ApplyEnv& env, const KeyboardProtoDesc& d, const Profile
             const auto buf = BuildKbLedTransfer(kb, d, t.first_group, env.codec);
             if (env.bDetailedLog) {
                 LogPrint("ColorGroup[%d]: Addr=%x", t.first_group, t.addr);
-                LogHexDump(buf, 132, nullptr);
+                LogHexDump(buf, kPlaneLen, nullptr);
             }
-            if (!env.io->SetReport(kKbBlockId, KbCommandBlock(kKbCmdLed, t.addr, buf))) {
-                LogPrint("SetLedMatrix(0x%X), err=0x%x", t.addr, static_cast<unsigned>(env.io->LastError()));
+            if (const CommandResult r = env.io->SetReport(kKbBlockId, KbCommandBlock(kKbCmdLed, t.addr, buf)); !r) {
+                LogPrint("SetLedMatrix(0x%X), err=0x%x", t.addr, static_cast<unsigned>(r.err));
                 stop = !env.bGoWithNoDev;
             }
             env.Sleep(15);
@@ -311,15 +321,17 @@ int ApplyKeyboard(const ApplyEnv& env, const KeyboardProtoDesc& d, const Profile
     if (!stop && (flags & kKbApplyKeys)) {
         KbMatrix mx;
         FillMatrix(kb, d, env, mx);
-        const int blocks = std::min(4, (mx.macro_keys + 7) / 8);
+        constexpr int kMacroBlocks = static_cast<int>(kKbMacroMemLen / kMacroBlockLen);
+        const int blocks = std::min(kMacroBlocks, (mx.macro_keys + 7) / 8);
         for (int i = 0; i < blocks && !stop; ++i) {
-            const auto addr = U8(0xCCu + 4u * static_cast<std::uint32_t>(i));
+            const auto addr = U8(kKbAddrMacro + kAddrStep * static_cast<std::uint32_t>(i));
             LogPrint("Macro(0x%X):", addr);
-            const auto part = std::span(mx.macros).subspan(1024 * static_cast<std::size_t>(i), 1024);
+            const auto part =
+                std::span(mx.macros).subspan(kMacroBlockLen * static_cast<std::size_t>(i), kMacroBlockLen);
             // The detailed log shows the first 1024 bytes whichever block is sent.
-            if (env.bDetailedLog) LogHexDump(std::span(mx.macros).first(1024), 128, nullptr);
-            if (!env.io->SetReport(kKbBlockId, KbCommandBlock(kKbCmdMacro, addr, part))) {
-                LogPrint("SetMacroData(%x) error, err=0x%x", addr, static_cast<unsigned>(env.io->LastError()));
+            if (env.bDetailedLog) LogHexDump(std::span(mx.macros).first(kMacroBlockLen), kKbMacroSlot, nullptr);
+            if (const CommandResult r = env.io->SetReport(kKbBlockId, KbCommandBlock(kKbCmdMacro, addr, part)); !r) {
+                LogPrint("SetMacroData(%x) error, err=0x%x", addr, static_cast<unsigned>(r.err));
                 stop = !env.bGoWithNoDev;
             }
             env.Sleep(15);
@@ -332,11 +344,14 @@ int ApplyKeyboard(const ApplyEnv& env, const KeyboardProtoDesc& d, const Profile
                 ByteWriter lw(le);
                 for (std::size_t k = 0; k < mx.codes.size(); ++k) lw.le32(4 * k, mx.codes[k]);
                 LogPrint("Key Matrix----------------------------");
-                LogHexDump(std::span(le).first(528), 32, nullptr);
+                constexpr auto kFnLen = static_cast<std::size_t>(4 * kKbFnKeys);
+                constexpr auto kFnSingleAt = static_cast<std::size_t>(4 * kKbFnSingle);
+                constexpr auto kFnComboAt = static_cast<std::size_t>(4 * kKbFnCombo);
+                LogHexDump(std::span(le).first(kFnSingleAt), 32, nullptr);
                 LogPrint("Fn Matrix (Single key func)----------------------------");
-                LogHexDump(std::span(le).subspan(528, 192), 32, nullptr);
+                LogHexDump(std::span(le).subspan(kFnSingleAt, kFnLen), 32, nullptr);
                 LogPrint("Fn Matrix (Fn Combo key func)----------------------------");
-                LogHexDump(std::span(le).subspan(720, 192), 32, nullptr);
+                LogHexDump(std::span(le).subspan(kFnComboAt, kFnLen), 32, nullptr);
             }
             EqualizeKbArrowCodes(mx.codes);
             const auto& c = mx.codes;
@@ -344,18 +359,18 @@ int ApplyKeyboard(const ApplyEnv& env, const KeyboardProtoDesc& d, const Profile
             LogPrint("Matrix[%d]=0x%08x, Matrix[%d]=0x%08x", 81, c[81], 130, c[130]);
             LogPrint("LCtrl=0x%08x, LWin=0x%08x, LAlt=0x%08x, LShift=0x%08x", c[5], c[11], c[17], c[4]);
             const auto bytes = EncodeKbMatrix(c);
-            if (!env.io->SetReport(kKbBlockId, KbCommandBlock(kKbCmdMatrix, 0xC8, bytes)))
-                failed("SetKeyMatrix error");
+            const CommandResult r = env.io->SetReport(kKbBlockId, KbCommandBlock(kKbCmdMatrix, kKbAddrMatrix, bytes));
+            if (!r) failed("SetKeyMatrix error", r);
             env.Sleep(10);
         }
     }
 
     if (!stop && (flags & kKbApplyHeader)) {
         if (env.bDetailedLog) {
-            LogHexDump(std::span(h).first(8), 8, "Cfg(Save-Global): ");
+            LogHexDump(std::span(h).first(kHeaderGlobalLen), 8, "Cfg(Save-Global): ");
             LogHexDump(std::span(h).subspan(kHeaderProfile, kProfilePartLen), 8, "Cfg(Save-Pro1): ");
         }
-        if (!KbSetProfile(env, h)) failed("SetProfile error");
+        if (const CommandResult r = KbSetProfile(env, h); !r) failed("SetProfile error", r);
         env.Sleep(10);
     }
     if (!stop) result = 1;

@@ -31,6 +31,17 @@ constexpr int kKbFnSingle = 132;                // first code of the Fn-single l
 constexpr int kKbFnCombo = 180;                 // first code of the Fn-combination layer
 constexpr int kKbFnKeys = 48;
 
+// Command block (C) byte offsets.
+constexpr std::size_t kKbCmdByte = 0;
+constexpr std::size_t kKbAddrByte = 1;
+constexpr std::size_t kKbWriteFlagByte = 3;  // 0x40, except for the header command
+constexpr std::size_t kKbDataByte = 7;
+
+// Addresses (C1).
+constexpr std::uint8_t kKbAddrColours = 0xA8;
+constexpr std::uint8_t kKbAddrMatrix = 0xC8;
+constexpr std::uint8_t kKbAddrMacro = 0xCC;  // first of four, 4 apart
+
 // Command numbers (C0).
 constexpr std::uint8_t kKbCmdHeader = 3;
 constexpr std::uint8_t kKbCmdMatrix = 4;
@@ -90,8 +101,9 @@ void EqualizeKbArrowCodes(std::array<std::uint32_t, kKbMatrixCodes>& codes);
 // The 256 codes, most significant byte first.
 std::array<std::uint8_t, kKbMatrixLen> EncodeKbMatrix(const std::array<std::uint32_t, kKbMatrixCodes>& codes);
 
-[[nodiscard]] bool KbGetProfile(const ApplyEnv& env, std::span<std::uint8_t, kKbHeaderLen> h);
-[[nodiscard]] bool KbSetProfile(const ApplyEnv& env, std::span<const std::uint8_t, kKbHeaderLen> h);
+// Fails with err 0 when the device answers with another command.
+CommandResult KbGetProfile(const ApplyEnv& env, std::span<std::uint8_t, kKbHeaderLen> h);
+CommandResult KbSetProfile(const ApplyEnv& env, std::span<const std::uint8_t, kKbHeaderLen> h);
 
 // Writes the keyboard part of a profile. Flags: 1 key matrix and macros, 2 header and
 // effect colours, 4 all colour groups, 0x10 the current colour group pair.

@@ -1,6 +1,7 @@
 #include "device/mouse_protocol.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -15,12 +16,36 @@ namespace quobel {
 
 namespace {
 
-constexpr std::size_t kDpiFirst = 4;   // G4..G19
+// General block (G) byte offsets.
+constexpr std::size_t kRateByte = 0;        // high nibble: report rate (STD)
+constexpr std::size_t kLevelByte = 1;       // low: enabled DPI levels; high: current level
+constexpr std::size_t kSensorByte = 2;      // high: sensor type; low: XY separate
+constexpr std::size_t kDpiFirst = 4;        // G4..G19: DPI level codes
 constexpr std::size_t kDpiEnd = 20;
-constexpr std::size_t kLedByte = 20;
-constexpr std::size_t kLedCount = 21;
-constexpr std::size_t kColourArea = 22;
-constexpr std::size_t kDpiColour = 43;
+constexpr std::size_t kLedByte = 20;        // effect code << 4 | parameter
+constexpr std::size_t kLedCountByte = 21;   // colour count or flags
+constexpr std::size_t kColourArea = 22;     // colour triples
+constexpr std::size_t kColourAreaLen = 21;  // seven triples
+constexpr std::size_t kColourAreaStd2 = 24; // eight triples, reaching G45
+constexpr std::size_t kLedLen = kColourArea + kColourAreaLen - kLedByte;  // G20..G42
+constexpr std::size_t kDpiColour = 43;      // device colour codes of the DPI levels
+constexpr std::size_t kGunByteStd2 = 49;
+constexpr std::size_t kBreathByte = 50;     // STD: effect code 12
+constexpr std::size_t kFlagsByte = 51;      // RV, CJ: 0x20 | off/breath | gun colour
+constexpr std::size_t kDpiOffMask = 52;     // RV_4: disabled DPI levels
+constexpr std::size_t kGunModeByte = 58;    // CJ_1
+constexpr std::size_t kGunColours = 59;     // CJ_1: seven RGB triples
+constexpr std::size_t kGunColoursLen = 21;
+
+// Mode block (M) byte offsets.
+constexpr std::size_t kModeKeyMode = 0;
+constexpr std::size_t kModeRates = 1;       // M1..M3
+constexpr std::size_t kModeDefLevel = 4;
+constexpr std::size_t kModeResetBytes = 5;  // M5..M7, set only with the reset
+
+// Matrix block: the button codes of one key mode behind the macro memory.
+constexpr std::size_t kButtons = 10;
+constexpr std::size_t kModeCodesLen = 4 * kButtons;
 
 std::uint8_t U8(std::uint32_t v) { return static_cast<std::uint8_t>(v); }
 
@@ -82,9 +107,9 @@ void DpiLevels(ByteWriter& w, std::span<std::uint8_t> g, const MsProfile& ms, co
             if (ms.Dpi[j].bOff) mask = U8(mask | (1u << j));
             else ++enabled;
         }
-        w.u8(52, mask);
+        w.u8(kDpiOffMask, mask);
     }
-    w.u8(1, (g[1] & 0xF0u) | (static_cast<std::uint32_t>(enabled) & 0x0Fu));
+    w.u8(kLevelByte, (g[kLevelByte] & 0xF0u) | (static_cast<std::uint32_t>(enabled) & 0x0Fu));
 }
 
 void Lighting(ByteWriter& w, const MsProfile& ms, const MouseProtoDesc& d, MouseVariant v) {
@@ -93,16 +118,16 @@ void Lighting(ByteWriter& w, const MsProfile& ms, const MouseProtoDesc& d, Mouse
         // A stored index outside the table: send the lighting off rather than read past it.
         LogPrint("Mouse effect index %d out of range", ms.nEffect);
         w.u8(kLedByte, 0);
-        w.u8(kLedByte + 1, 0);
-        for (std::size_t i = 0; i < kLedCount; ++i) w.u8(kColourArea + i, 0);
+        w.u8(kLedCountByte, 0);
+        for (std::size_t i = 0; i < kColourAreaLen; ++i) w.u8(kColourArea + i, 0);
         return;
     }
     const LedEffect& e = ms.Effects[ms.nEffect];
     const std::uint32_t n = c == 2 ? SpeedTable(e.nBright) : (static_cast<std::uint32_t>(e.nSpeed) & 0x0Fu);
     w.u8(kLedByte, (static_cast<std::uint32_t>(c) << 4) | n);
 
-    std::array<std::uint8_t, 24> area{};
-    const std::size_t area_len = v == MouseVariant::STD_2 ? 24 : 21;
+    std::array<std::uint8_t, kColourAreaStd2> area{};
+    const std::size_t area_len = v == MouseVariant::STD_2 ? kColourAreaStd2 : kColourAreaLen;
     ByteWriter aw(std::span<std::uint8_t>(area).first(area_len));
     std::uint32_t t = 0;
     for (int k = 0; k < 7; ++k) {
@@ -124,7 +149,7 @@ void Lighting(ByteWriter& w, const MsProfile& ms, const MouseProtoDesc& d, Mouse
     case 8: count = e.bColorful ? 0x80 : t; break;
     default: count = 0; break;
     }
-    w.u8(kLedByte + 1, count);
+    w.u8(kLedCountByte, count);
 }
 
 void Extras(ByteWriter& w, const ProfileData& p, const MouseProtoDesc& d, MouseVariant v, bool reset) {
@@ -134,20 +159,20 @@ void Extras(ByteWriter& w, const ProfileData& p, const MouseProtoDesc& d, MouseV
     for (int i = 0; i < colour_levels; ++i)
         w.u8(kDpiColour + static_cast<std::size_t>(i), DpiColourCode(d, ms.Dpi[i].clrDpi));
 
-    if (v == MouseVariant::STD_2) w.u8(49, ms.bGunColor ? 0 : 2);
-    if (IsStd(v)) w.u8(50, c == 12 ? 1 : 0);
+    if (v == MouseVariant::STD_2) w.u8(kGunByteStd2, ms.bGunColor ? 0 : 2);
+    if (IsStd(v)) w.u8(kBreathByte, c == 12 ? 1 : 0);
     if (v == MouseVariant::STD_3 && d.nPopByte1 == 3 && d.nHandOft >= 0)
         w.u8(static_cast<std::size_t>(d.nHandOft), (reset || ms.nMode != 1) ? 1 : 2);
     if (!IsStd(v)) {
         const std::uint8_t off_code = v == MouseVariant::RV_3 ? 0 : 12;
-        w.u8(51, 0x20u | (c == off_code ? 0x02u : 0u) | (ms.bGunColor ? 0x01u : 0u));
+        w.u8(kFlagsByte, 0x20u | (c == off_code ? 0x02u : 0u) | (ms.bGunColor ? 0x01u : 0u));
     }
     if (v == MouseVariant::CJ_1) {
-        w.u8(58, (p.dwFlags & kProfileFlagGun) ? 1 : 0);
+        w.u8(kGunModeByte, (p.dwFlags & kProfileFlagGun) ? 1 : 0);
         for (std::size_t i = 0; i < 7; ++i) {
-            w.u8(59 + 3 * i, Red(p.clrGun[i]));
-            w.u8(60 + 3 * i, Green(p.clrGun[i]));
-            w.u8(61 + 3 * i, Blue(p.clrGun[i]));
+            w.u8(kGunColours + 3 * i, Red(p.clrGun[i]));
+            w.u8(kGunColours + 3 * i + 1, Green(p.clrGun[i]));
+            w.u8(kGunColours + 3 * i + 2, Blue(p.clrGun[i]));
         }
     }
 }
@@ -219,9 +244,11 @@ const char* MouseVariantName(MouseVariant v) {
     return "";
 }
 
-std::size_t MouseGeneralLength(int nMsFw) { return nMsFw == 10 ? 80 : 58; }
+std::size_t MouseGeneralLength(int nMsFw) { return nMsFw == 10 ? kMouseGeneralMax : kMouseGeneralLen; }
 
-std::size_t MouseMatrixLength(int nMsFw) { return (nMsFw == 2 || nMsFw == 3 || nMsFw == 8) ? 1064 : 1144; }
+std::size_t MouseMatrixLength(int nMsFw) {
+    return (nMsFw == 2 || nMsFw == 3 || nMsFw == 8) ? kMouseMacroArea + kModeCodesLen : kMouseMatrixMax;
+}
 
 std::uint8_t RateNumber(std::uint32_t rate_code, std::uint8_t other) {
     switch (rate_code) {
@@ -237,11 +264,11 @@ void EncodeMouseGeneral(std::span<std::uint8_t> g, const ProfileData& p, const M
                         MouseVariant v, bool reset) {
     ByteWriter w(g);
     const MsProfile& ms = p.Ms;
-    if (IsStd(v)) w.u8(0, (g[0] & 0x0Fu) | (std::uint32_t{RateNumber(ms.dwRate[0], 3)} << 4));
+    if (IsStd(v)) w.u8(kRateByte, (g[kRateByte] & 0x0Fu) | (std::uint32_t{RateNumber(ms.dwRate[0], 3)} << 4));
     DpiLevels(w, g, ms, d, v);
     if (IsStd(v) && reset && d.nDefLevel >= 0)
-        w.u8(1, (g[1] & 0x0Fu) | ((static_cast<std::uint32_t>(d.nDefLevel + 1) & 0x0Fu) << 4));
-    w.u8(2, (g[2] & 0xF0u) | (ms.bXYSeparate ? 1u : 0u));
+        w.u8(kLevelByte, (g[kLevelByte] & 0x0Fu) | ((static_cast<std::uint32_t>(d.nDefLevel + 1) & 0x0Fu) << 4));
+    w.u8(kSensorByte, (g[kSensorByte] & 0xF0u) | (ms.bXYSeparate ? 1u : 0u));
     Lighting(w, ms, d, v);
     Extras(w, p, d, v, reset);
     if (!w.ok()) LogPrint("General block: a byte fell outside the %zu-byte block", g.size());
@@ -252,13 +279,13 @@ std::array<std::uint8_t, kMouseModeLen> EncodeMouseMode(std::span<const std::uin
                                                         int nDefLevel) {
     std::array<std::uint8_t, kMouseModeLen> m{};
     std::copy_n(read.begin(), std::min(read.size(), m.size()), m.begin());
-    m[0] = U8(static_cast<std::uint32_t>(nMode + 1));
-    for (std::size_t i = 0; i < 3; ++i) m[1 + i] = RateNumber(rates[i], 0);
+    m[kModeKeyMode] = U8(static_cast<std::uint32_t>(nMode + 1));
+    for (std::size_t i = 0; i < 3; ++i) m[kModeRates + i] = RateNumber(rates[i], 0);
     if (reset) {
-        m[4] = nDefLevel >= 0 ? U8(static_cast<std::uint32_t>(nDefLevel + 1)) : 2;
-        m[5] = 3;
-        m[6] = 1;
-        m[7] = 0;
+        m[kModeDefLevel] = nDefLevel >= 0 ? U8(static_cast<std::uint32_t>(nDefLevel + 1)) : 2;
+        m[kModeResetBytes] = 3;
+        m[kModeResetBytes + 1] = 1;
+        m[kModeResetBytes + 2] = 0;
     }
     return m;
 }
@@ -276,7 +303,7 @@ MouseMatrix BuildMouseMatrix(const MsProfile& ms, const MouseProtoDesc& d, Mouse
         for (int mode = 0; mode < kMsModes; ++mode) {
             ButtonCodes(ms, mode, d, env, mx.codes[static_cast<std::size_t>(mode)], assigner);
             for (std::size_t s = 0; s < 10; ++s)
-                w.le32(kMouseMacroArea + 40 * static_cast<std::size_t>(mode) + 4 * s,
+                w.le32(kMouseMacroArea + kModeCodesLen * static_cast<std::size_t>(mode) + 4 * s,
                        mx.codes[static_cast<std::size_t>(mode)][s]);
         }
     } else {
@@ -301,16 +328,17 @@ MouseMatrix BuildMouseMatrix(const MsProfile& ms, const MouseProtoDesc& d, Mouse
     return mx;
 }
 
-bool MouseGetMode(const ApplyEnv& env, std::array<std::uint8_t, kMouseModeLen>& out) {
-    if (env.io == nullptr || !env.io->GetReport(kMouseModeId, out)) return false;
-    LogPrint("GetMode: %x,%x,%x,%x,%x", out[0], out[1], out[2], out[3], out[4]);
-    return true;
+CommandResult MouseGetMode(const ApplyEnv& env, std::array<std::uint8_t, kMouseModeLen>& out) {
+    if (env.io == nullptr) return {false, ENODEV};
+    const CommandResult r = env.io->GetReport(kMouseModeId, out);
+    if (r) LogPrint("GetMode: %x,%x,%x,%x,%x", out[0], out[1], out[2], out[3], out[4]);
+    return r;
 }
 
-bool MouseSetMode(const ApplyEnv& env, int nMode, std::span<const std::uint32_t, 3> rates, bool reset,
-                  int nDefLevel) {
+CommandResult MouseSetMode(const ApplyEnv& env, int nMode, std::span<const std::uint32_t, 3> rates, bool reset,
+                           int nDefLevel) {
     std::array<std::uint8_t, kMouseModeLen> read{};
-    if (!MouseGetMode(env, read)) return false;
+    if (const CommandResult r = MouseGetMode(env, read); !r) return r;
     env.Sleep(20);
     const auto m = EncodeMouseMode(read, nMode, rates, reset, nDefLevel);
     LogPrint("SetMode: %x,%x,%x,%x,%x", m[0], m[1], m[2], m[3], m[4]);
@@ -339,18 +367,18 @@ int ApplyMouse(const ApplyEnv& env, const MouseProtoDesc& d, ProfileData& p, Pro
     int result = 0;
 
     // One failed step: with GoWithNoDev it is only logged; otherwise the apply ends.
-    auto step_failed = [&](const char* what) {
-        LogPrint("%s, err=0x%x", what, static_cast<unsigned>(env.io->LastError()));
+    auto step_failed = [&](const char* what, const CommandResult& r) {
+        LogPrint("%s, err=0x%x", what, static_cast<unsigned>(r.err));
         return !env.bGoWithNoDev;
     };
 
     PostProgress(sink, 20);
     bool stop = false;
-    if (!env.io->GetReport(kMouseGeneralId, g)) {
-        stop = step_failed("Get general data error");
+    if (const CommandResult r = env.io->GetReport(kMouseGeneralId, g); !r) {
+        stop = step_failed("Get general data error", r);
     } else {
         LogHexDump(g, 10, "General(Load): ");
-        const int type = g[2] >> 4;
+        const int type = g[kSensorByte] >> 4;
         const auto dev = static_cast<std::uint32_t>(SensorFromCode(type));
         LogPrint("GetSenosr: nSensor=0x%x, nValue=%d", dev, type);
         if (dev != d.nSensor && !env.bGoWithNoDev) {
@@ -377,10 +405,10 @@ int ApplyMouse(const ApplyEnv& env, const MouseProtoDesc& d, ProfileData& p, Pro
     if (!stop && (flags & kMsApplyGeneral)) {
         EncodeMouseGeneral(g, p, d, v, reset);
         PostProgress(sink, 60);
-        Dump(g, kDpiFirst, 16, 16, "DPI: ");
+        Dump(g, kDpiFirst, kDpiEnd - kDpiFirst, 16, "DPI: ");
         Dump(g, kDpiColour, 7, 7, "DPI-COLOR: ");
-        Dump(g, kLedByte, 23, 23, "LED: ");
-        if (v == MouseVariant::CJ_1) Dump(g, 59, 21, 21, "GUN-COLOR: ");
+        Dump(g, kLedByte, kLedLen, kLedLen, "LED: ");
+        if (v == MouseVariant::CJ_1) Dump(g, kGunColours, kGunColoursLen, kGunColoursLen, "GUN-COLOR: ");
         if (IsStd(v)) {
             LogPrint("General(Save):-------------");
             LogHexDump(g, 10, nullptr);
@@ -388,13 +416,15 @@ int ApplyMouse(const ApplyEnv& env, const MouseProtoDesc& d, ProfileData& p, Pro
             LogHexDump(g, 10, "General(Save): ");
         }
         env.Sleep(20);
-        if (!env.io->SetReport(kMouseGeneralId, g)) stop = step_failed("Set general data error");
+        if (const CommandResult r = env.io->SetReport(kMouseGeneralId, g); !r)
+            stop = step_failed("Set general data error", r);
         if (!stop && !IsStd(v)) {
             PostProgress(sink, 40);
             env.Sleep(20);
             AmendMouseProfile(p, v, flags);
             const std::array<std::uint32_t, 3> rates{p.Ms.dwRate[0], p.Ms.dwRate[1], p.Ms.dwRate[2]};
-            if (!MouseSetMode(env, p.Ms.nMode, rates, reset, d.nDefLevel)) stop = step_failed("SetMode");
+            if (const CommandResult r = MouseSetMode(env, p.Ms.nMode, rates, reset, d.nDefLevel); !r)
+                stop = step_failed("SetMode", r);
         }
     }
     if (!stop) PostProgress(sink, 80);
@@ -405,7 +435,8 @@ int ApplyMouse(const ApplyEnv& env, const MouseProtoDesc& d, ProfileData& p, Pro
         env.Sleep(20);
         LogPrint("Matrix_Data:");
         LogHexDump(block, 32, nullptr);
-        if (!env.io->SetReport(kMouseMatrixId, block)) stop = step_failed("Set matrix error");
+        if (const CommandResult r = env.io->SetReport(kMouseMatrixId, block); !r)
+            stop = step_failed("Set matrix error", r);
     }
 
     if (!stop) {

@@ -30,9 +30,10 @@ const char* MouseVariantName(MouseVariant v);
 constexpr std::uint8_t kMouseGeneralId = 4;
 constexpr std::uint8_t kMouseMatrixId = 6;
 constexpr std::uint8_t kMouseModeId = 8;
+constexpr std::size_t kMouseGeneralLen = 58;  // every type but 10
 constexpr std::size_t kMouseGeneralMax = 80;
 constexpr std::size_t kMouseModeLen = 8;
-constexpr std::size_t kMouseMatrixMax = 1144;
+constexpr std::size_t kMouseMatrixMax = 1144;  // macro memory and three key modes
 constexpr std::size_t kMouseMacroArea = 1024;
 constexpr std::size_t kMouseMacroSlot = 128;
 
@@ -86,10 +87,10 @@ struct MouseMatrix {
 MouseMatrix BuildMouseMatrix(const MsProfile& ms, const MouseProtoDesc& d, MouseVariant v,
                              const ApplyEnv& env);
 
-// Reads the mode block; false when the device does not answer.
-[[nodiscard]] bool MouseGetMode(const ApplyEnv& env, std::array<std::uint8_t, kMouseModeLen>& out);
+// Reads the mode block; fails when the device does not answer.
+CommandResult MouseGetMode(const ApplyEnv& env, std::array<std::uint8_t, kMouseModeLen>& out);
 // Reads the mode block, builds the new one and writes it.
-[[nodiscard]] bool MouseSetMode(const ApplyEnv& env, int nMode, std::span<const std::uint32_t, 3> rates,
+CommandResult MouseSetMode(const ApplyEnv& env, int nMode, std::span<const std::uint32_t, 3> rates,
                                 bool reset, int nDefLevel);
 
 // The values an apply with `flags` stores in the profile it writes, so the saved

@@ -8,6 +8,12 @@ namespace quobel {
 
 namespace {
 
+// General block (P) byte offsets.
+constexpr std::size_t kEffectByte = 2;
+constexpr std::size_t kSpeedByte = 3;   // high nibble: brightness code; low: speed
+constexpr std::size_t kCountByte = 4;   // colour count or direction flag
+constexpr std::size_t kColours = 5;     // P5..P25: seven colour triples
+
 std::uint32_t BrightCode(std::int32_t bright) {
     switch (bright) {
     case 32: return 1;
@@ -24,18 +30,18 @@ void EncodePadGeneral(std::span<std::uint8_t, kPadGeneralLen> g, const PadProfil
     if (pad.nEffect < 0 || pad.nEffect >= kPadEffects) {
         // A stored index outside the table: lighting off rather than a read past it.
         LogPrint("Pad effect index %d out of range", pad.nEffect);
-        for (std::size_t i = 2; i < kPadGeneralLen; ++i) w.u8(i, 0);
+        for (std::size_t i = kEffectByte; i < kPadGeneralLen; ++i) w.u8(i, 0);
         return;
     }
     const LedEffect& e = pad.Effects[pad.nEffect];
     const std::uint32_t code = pad.nEffect == 10 ? 0 : static_cast<std::uint32_t>(pad.nEffect + 1);
-    w.u8(2, code);
-    w.u8(3, (BrightCode(e.nBright) << 4) | (static_cast<std::uint32_t>(e.nSpeed) & 0x0Fu));
+    w.u8(kEffectByte, code);
+    w.u8(kSpeedByte, (BrightCode(e.nBright) << 4) | (static_cast<std::uint32_t>(e.nSpeed) & 0x0Fu));
     std::uint32_t t = 0;
-    for (std::size_t i = 5; i < kPadGeneralLen; ++i) w.u8(i, 0);
+    for (std::size_t i = kColours; i < kPadGeneralLen; ++i) w.u8(i, 0);
     for (int k = 0; k < 7; ++k) {
         if (((e.dwColorMask >> k) & 1u) == 0) continue;
-        const std::size_t at = 5 + 3 * static_cast<std::size_t>(t);
+        const std::size_t at = kColours + 3 * static_cast<std::size_t>(t);
         w.u8(at, Red(e.clr[k]));
         w.u8(at + 1, Green(e.clr[k]));
         w.u8(at + 2, Blue(e.clr[k]));
@@ -44,7 +50,7 @@ void EncodePadGeneral(std::span<std::uint8_t, kPadGeneralLen> g, const PadProfil
     std::uint32_t p4 = 0;
     if (code == 4) p4 = t;
     else if (code == 1 || code == 3) p4 = e.nDir == 6 ? 0x80 : 0;
-    w.u8(4, p4);
+    w.u8(kCountByte, p4);
 }
 
 int ApplyPad(const ApplyEnv& env, int nPadFw, const ProfileData& p, ProgressSink* sink) {
@@ -55,8 +61,8 @@ int ApplyPad(const ApplyEnv& env, int nPadFw, const ProfileData& p, ProgressSink
     if (sink != nullptr) sink->SetPos(20);
 
     std::array<std::uint8_t, kPadGeneralLen> g{};
-    if (!env.io->GetReport(kPadGeneralId, g)) {
-        LogPrint("Get general data error, err=0x%x", static_cast<unsigned>(env.io->LastError()));
+    if (const CommandResult r = env.io->GetReport(kPadGeneralId, g); !r) {
+        LogPrint("Get general data error, err=0x%x", static_cast<unsigned>(r.err));
         if (!env.bGoWithNoDev) return 0;
     }
     LogHexDump(g, 10, "General(Load): ");
@@ -64,8 +70,8 @@ int ApplyPad(const ApplyEnv& env, int nPadFw, const ProfileData& p, ProgressSink
     LogPrint("General(Save):-------------");
     LogHexDump(g, 10, nullptr);
     env.Sleep(20);
-    if (!env.io->SetReport(kPadGeneralId, g)) {
-        LogPrint("Set general data error, err=0x%x", static_cast<unsigned>(env.io->LastError()));
+    if (const CommandResult r = env.io->SetReport(kPadGeneralId, g); !r) {
+        LogPrint("Set general data error, err=0x%x", static_cast<unsigned>(r.err));
         if (!env.bGoWithNoDev) return 0;
     }
     PostProgress(sink, 80);

@@ -12,6 +12,7 @@
 #include "base/sleeper.h"
 #include "config/config.h"
 #include "config/key_info.h"
+#include "device/command_result.h"
 #include "device/function_codes.h"
 #include "macro/macro_list.h"
 
@@ -24,14 +25,12 @@ public:
     virtual ~ReportIo() = default;
     // True while the device is connected (its transport holds an open handle).
     [[nodiscard]] virtual bool Present() const = 0;
-    // Sends report `id` followed by `data`. The transport retries; false means every
-    // try failed and the device did not take the report.
-    [[nodiscard]] virtual bool SetReport(std::uint8_t id, std::span<const std::uint8_t> data) = 0;
+    // Sends report `id` followed by `data`. The transport retries; a failure means
+    // every try failed and the device did not take the report.
+    virtual CommandResult SetReport(std::uint8_t id, std::span<const std::uint8_t> data) = 0;
     // Reads report `id`; on success `out` holds the bytes after the report ID. On
     // failure `out` is unchanged.
-    [[nodiscard]] virtual bool GetReport(std::uint8_t id, std::span<std::uint8_t> out) = 0;
-    // The system error code of the last failed exchange, for the log.
-    [[nodiscard]] virtual int LastError() const { return 0; }
+    virtual CommandResult GetReport(std::uint8_t id, std::span<std::uint8_t> out) = 0;
 };
 
 // Each device's own key encoding: keyinfo_to_hardware_code of its data object.

@@ -40,12 +40,7 @@ IniFile IniFile::FromBytes(std::span<const std::uint8_t> bytes) {
     bool bom = false;
     if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
         utf16 = bom = true;
-        std::u16string wide;
-        wide.reserve(bytes.size() / 2);
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-            wide += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-        }
-        text = Utf16ToUtf8(wide);
+        text = Utf16ToUtf8(Utf16Units(bytes.subspan(2)));
     } else {
         std::size_t start = 0;
         if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {

@@ -20,6 +20,15 @@ bool DefaultLighting(const Params& p, int effects) {
     return sum != 0 && p[0] < static_cast<std::uint32_t>(effects);
 }
 
+// Values 1..4 of a default lighting: speed, brightness, direction, colourful.
+template <class Params>
+void TakeDefaultEffect(LedEffect& fx, const Params& p) {
+    fx.nSpeed = static_cast<std::int32_t>(p[1]);
+    fx.nBright = static_cast<std::int32_t>(p[2]);
+    fx.nDir = static_cast<std::int32_t>(p[3]);
+    fx.bColorful = static_cast<std::int32_t>(p[4]);
+}
+
 }  // namespace
 
 unsigned PartsOf(const Config& config) {
@@ -66,10 +75,7 @@ void FillMsDefaults(ProfileData& profile, const Config& config) {
     if (DefaultLighting(led, kMsEffects)) {
         ms.nEffect = static_cast<std::int32_t>(led[0]);
         LedEffect& fx = ms.Effects[led[0]];
-        fx.nSpeed = static_cast<std::int32_t>(led[1]);
-        fx.nBright = static_cast<std::int32_t>(led[2]);
-        fx.nDir = static_cast<std::int32_t>(led[3]);
-        fx.bColorful = static_cast<std::int32_t>(led[4]);
+        TakeDefaultEffect(fx, led);
         fx.dwColorMask = led[5];
         fx.nColorIndex = static_cast<std::int32_t>(led[6]);
         fx.dwExtra = led[7];
@@ -112,16 +118,9 @@ void FillKbDefaults(ProfileData& profile, const Config& config) {
     }
     const auto& led = dev.dwDefLed;
     // The index one past the effects is the per-key colour mode and names no effect.
-    const std::uint64_t sum = std::uint64_t{led[0]} + led[1] + led[2] + led[3];
-    if (sum != 0 && led[0] <= static_cast<std::uint32_t>(kKbEffects)) {
+    if (DefaultLighting(led, kKbEffects + 1)) {
         kb.nEffect = static_cast<std::int32_t>(led[0]);
-        if (led[0] < static_cast<std::uint32_t>(kKbEffects)) {
-            LedEffect& fx = kb.Effects[led[0]];
-            fx.nSpeed = static_cast<std::int32_t>(led[1]);
-            fx.nBright = static_cast<std::int32_t>(led[2]);
-            fx.nDir = static_cast<std::int32_t>(led[3]);
-            fx.bColorful = static_cast<std::int32_t>(led[4]);
-        }
+        if (led[0] < static_cast<std::uint32_t>(kKbEffects)) TakeDefaultEffect(kb.Effects[led[0]], led);
     }
     kb.nCurGameGroup = 0;
     const int groups = std::min<int>(dev.byGaoshouGroupNum, std::min(kMaxColorGroups, kColourGroups));
@@ -156,11 +155,7 @@ void FillPadDefaults(ProfileData& profile, const Config& config) {
     const auto& led = dev.dwLedParam;
     if (DefaultLighting(led, kPadEffects)) {
         pad.nEffect = static_cast<std::int32_t>(led[0]);
-        LedEffect& fx = pad.Effects[led[0]];
-        fx.nSpeed = static_cast<std::int32_t>(led[1]);
-        fx.nBright = static_cast<std::int32_t>(led[2]);
-        fx.nDir = static_cast<std::int32_t>(led[3]);
-        fx.bColorful = static_cast<std::int32_t>(led[4]);
+        TakeDefaultEffect(pad.Effects[led[0]], led);
     }
 }
 

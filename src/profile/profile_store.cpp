@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <system_error>
 
+#include "base/bytes.h"
 #include "base/log.h"
 #include "base/utf16.h"
 #include "macro/macro_folder.h"
@@ -22,11 +24,6 @@ namespace quobel {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::uint32_t ReadU32(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-           static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
 
 // The whole pro.dct image, or why it cannot be had. ENOENT in *err for a missing file.
 std::optional<std::vector<std::uint8_t>> ReadProDct(const std::string& path, int* err, std::string* why) {
@@ -77,7 +74,9 @@ namespace {
 
 // Appends the record of one slot when it is valid.
 bool TakeSlot(CProList& list, std::span<const std::uint8_t> slot) {
-    if (ReadU32(slot, 8) == 0 || ReadU32(slot, 4) != kProfileMagic) return false;
+    const ByteReader r(slot);
+    if (r.le32(offsetof(ProfileData, dwProfileID)) == 0 || r.le32(offsetof(ProfileData, dwMagic)) != kProfileMagic)
+        return false;
     ProfileData* p = list.AddBlankProfile();
     std::memcpy(static_cast<void*>(p), slot.data(), kProfileSize);
     TerminateTextFields(*p);
@@ -180,17 +179,17 @@ bool SaveProfiles(const CProList& list, const std::string& data_path, const Befo
 
 std::uint32_t ReadCurrentId(const std::string& data_path) {
     std::ifstream in(data_path + kCurIdName, std::ios::binary);
-    std::uint8_t b[4] = {};
-    if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return 0;
-    return ReadU32(b, 0);
+    std::array<std::uint8_t, 4> b{};
+    if (!in.read(reinterpret_cast<char*>(b.data()), b.size())) return 0;
+    return ByteReader(b).le32(0);
 }
 
 bool WriteCurrentId(const CProList& list, const std::string& data_path, const BeforeRenameHook& before_rename) {
     const ProfileData* cur = list.Current();
     if (cur == nullptr) return true;
     const std::uint32_t id = cur->dwProfileID;
-    const std::uint8_t b[4] = {static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8),
-                               static_cast<std::uint8_t>(id >> 16), static_cast<std::uint8_t>(id >> 24)};
+    std::array<std::uint8_t, 4> b{};
+    ByteWriter(b).le32(0, id);
     const WriteResult r = WriteFileAtomicEx(data_path + kCurIdName, b, before_rename);
     if (!r.ok()) LogPrint("Save curid: err=%d", r.err);
     return r.ok();

@@ -43,5 +43,32 @@ TEST(Utf16Field, CutsToTheBufferAndNeverSplitsASurrogatePair) {
     EXPECT_EQ(CutToUtf16Units("h\xC3\xA4llo", 2), "h\xC3\xA4");
 }
 
+TEST(Utf8, EveryByteOfAnInvalidSequenceIsOneReplacement) {
+    const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+    struct Case {
+        const char* in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"a\xC3\xA4\xF0\x9F\x98\x80", "a\xC3\xA4\xF0\x9F\x98\x80"},  // valid text is kept
+        {"\xC0\x80x", r + r + "x"},                                    // overlong NUL
+        {"\xE0\x80\xAF", r + r + r},                                  // overlong '/'
+        {"\xED\xA0\x80", r + r + r},                                  // a surrogate
+        {"\xF5\x80\x80\x80", r + r + r + r},                         // above U+10FFFF
+        {"\xE2\x82", r + r},                                           // cut at the end
+        {"\xE2x\x82", r + "x" + r},                                    // broken by ASCII
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(c.in)), c.out) << c.in;
+        EXPECT_EQ(IsValidUtf8(c.in), c.out == c.in) << c.in;
+    }
+}
+
+TEST(Utf16Units, ReadsWholeUnitsInEitherByteOrder) {
+    const std::array<std::uint8_t, 5> b{0x41, 0x00, 0x3D, 0xD8, 0x07};
+    EXPECT_EQ(Utf16Units(b), (std::u16string{u'A', char16_t{0xD83D}}));
+    EXPECT_EQ(Utf16Units(b, true), (std::u16string{char16_t{0x4100}, char16_t{0x3DD8}}));
+}
+
 }  // namespace
 }  // namespace quobel

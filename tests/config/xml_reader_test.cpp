@@ -92,6 +92,12 @@ TEST(XmlReader, Utf16OddLengthNullsAndBrokenSurrogates) {
     EXPECT_EQ(DataOf(Utf16("<r><t>\xF0\x9F\x8E\xAE</t></r>", true), "t"), "\xF0\x9F\x8E\xAE");
 }
 
+TEST(XmlReader, InvalidUtf8BytesBecomeOneReplacementEach) {
+    const Bytes b = Raw("\xEF\xBB\xBF<r><t>a\xC0\x80" "b\xED\xA0\x80</t></r>");
+    const std::string r = "\xEF\xBF\xBD";
+    EXPECT_EQ(DataOf(b, "t"), "a" + r + r + "b" + r + r + r);
+}
+
 TEST(XmlReader, CharacterDataReplacesReferencesAndLeavesBadOnesAsWritten) {
     struct Case {
         const char* xml;

@@ -30,26 +30,26 @@ public:
 
     [[nodiscard]] bool Present() const override { return present; }
 
-    [[nodiscard]] bool SetReport(std::uint8_t id, std::span<const std::uint8_t> data) override {
+    CommandResult SetReport(std::uint8_t id, std::span<const std::uint8_t> data) override {
         log.push_back({true, id, {data.begin(), data.end()}});
-        if (Fails(id, true)) return false;
+        if (Fails(id, true)) return {false, kError};
         OnSet(id, data);
-        return true;
+        return {true, 0};
     }
 
-    [[nodiscard]] bool GetReport(std::uint8_t id, std::span<std::uint8_t> out) override {
+    CommandResult GetReport(std::uint8_t id, std::span<std::uint8_t> out) override {
         if (Fails(id, false)) {
             log.push_back({false, id, {}});
-            return false;
+            return {false, kError};
         }
         const auto& b = blocks[id];
         std::fill(out.begin(), out.end(), std::uint8_t{0});
         std::copy_n(b.begin(), std::min(b.size(), out.size()), out.begin());
         log.push_back({false, id, {out.begin(), out.end()}});
-        return true;
+        return {true, 0};
     }
 
-    [[nodiscard]] int LastError() const override { return 31; }
+    static constexpr int kError = 31;  // the code every failed exchange reports
 
     std::vector<Exchange> Sets(std::uint8_t id) const {
         std::vector<Exchange> out;

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "device/apply_rig.h"
 #include "device/device_fixture.h"
 #include "device/device_report_io.h"
+#include "device/macro_fixture.h"
 #include "sim/sim_device.h"
 
 namespace quobel {
@@ -24,14 +26,13 @@ public:
     };
     explicit RecordingIo(ReportIo& inner) : inner_(inner) {}
     [[nodiscard]] bool Present() const override { return inner_.Present(); }
-    [[nodiscard]] bool SetReport(std::uint8_t id, std::span<const std::uint8_t> data) override {
+    CommandResult SetReport(std::uint8_t id, std::span<const std::uint8_t> data) override {
         log.push_back({id, {data.begin(), data.end()}});
         return inner_.SetReport(id, data);
     }
-    [[nodiscard]] bool GetReport(std::uint8_t id, std::span<std::uint8_t> out) override {
+    CommandResult GetReport(std::uint8_t id, std::span<std::uint8_t> out) override {
         return inner_.GetReport(id, out);
     }
-    [[nodiscard]] int LastError() const override { return inner_.LastError(); }
     [[nodiscard]] std::vector<Write> Sets(std::uint8_t id) const {
         std::vector<Write> out;
         for (const Write& w : log)
@@ -66,29 +67,19 @@ KeyCodec TestCodec() {
 }
 
 // The keyboard transport open on the simulated keyboard.
-struct KbRig {
+struct KbRig : test::ApplyRig {
     test::DeviceRig device;
     std::unique_ptr<CDrv642> drv = device.Make<CDrv642>();
     DrvReportIo link{*drv, [this](std::uint8_t id) -> HidHandle {
         return id == kKbRequestId ? drv->CmdHandle() : id == kKbBlockId ? drv->DeviceHandle() : nullptr;
     }};
     RecordingIo dev{link};
-    RecordingSleeper sleeper;
-    CollectingReporter reporter;
-    MacroList macros;
-    ApplyEnv env;
     KeyboardProtoDesc desc;
     std::unique_ptr<ProfileData> p = std::make_unique<ProfileData>();
 
     KbRig() {
         EXPECT_EQ(drv->FindDev(), 1);
-        env.io = &dev;
-        env.sleeper = &sleeper;
-        env.reporter = &reporter;
-        env.macros = &macros;
-        env.codec = TestCodec();
-        env.limits.nMacroBufSize = 128;
-        env.limits.nMacroNum = 32;
+        Bind(dev, TestCodec(), 32);
         desc.byDefCfg = 0x22;
         desc.byOurCfg = 0x11;
         p->dwMagic = kProfileMagic;
@@ -199,14 +190,9 @@ TEST(KeyboardLed, PlanesAndTheJoinedLeds) {
 
 TEST(KeyboardMatrix, FnLayersConflictsGesturesAndMacros) {
     KbRig rig;
-    MacroRecord a;  // empty macros: a packed slot starts with the repeat count, big-endian
-    a.MacroID = 0x77;
-    a.nLoopCount = 0xAA77;
-    MacroRecord b;
-    b.MacroID = 0x78;
-    b.nLoopCount = 0xAA78;
-    rig.macros.Add(a);
-    rig.macros.Add(b);
+    // Empty macros: a packed slot starts with the repeat count, big-endian.
+    rig.macros.Add(test::MakeMacro(0x77, {}, 0, 0xAA77));
+    rig.macros.Add(test::MakeMacro(0x78, {}, 0, 0xAA78));
     KeyInfo fn = Key(0x02000010, 20, 0, 5);
     fn.FnFun.FunID = 0x03000020;
     KeyInfo bad_fn = Key(0x02000011, 21, 0, 6);
@@ -298,10 +284,7 @@ TEST(KeyboardMatrix, ArrowCodesAndByteOrder) {
 
 TEST(KeyboardApply, PerKeyModeSequence) {
     KbRig rig;
-    MacroRecord m;
-    m.MacroID = 0x77;
-    m.nLoopCount = 0xAA77;
-    rig.macros.Add(m);
+    rig.macros.Add(test::MakeMacro(0x77, {}, 0, 0xAA77));
     KeyInfo macro = Key(0x05000000, 40, 1);
     macro.MacroID = 0x77;
     rig.SetKeys({Key(0x02000004, 4, 0), macro});

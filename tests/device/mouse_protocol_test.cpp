@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "device/apply_rig.h"
 #include "device/fake_report_device.h"
 #include "device/function_codes.h"
 #include "device/macro_fixture.h"
@@ -240,20 +241,10 @@ KeyCodec TestCodec() {
     return k;
 }
 
-struct MouseRig {
+struct MouseRig : test::ApplyRig {
     FakeReportDevice dev;
-    RecordingSleeper sleeper;
-    CollectingReporter reporter;
-    MacroList macros;
-    ApplyEnv env;
     MouseRig() {
-        env.io = &dev;
-        env.sleeper = &sleeper;
-        env.reporter = &reporter;
-        env.macros = &macros;
-        env.codec = TestCodec();
-        env.limits.nMacroBufSize = 128;
-        env.limits.nMacroNum = 8;
+        Bind(dev, TestCodec(), 8);
         env.nMacProtocol = 1;
         dev.blocks[4] = DeviceGeneral(80);
         dev.blocks[8] = {1, 3, 3, 3, 2, 0, 0, 0};
@@ -271,14 +262,8 @@ KeyInfo Button(std::uint32_t fun, int matrix, std::uint32_t macro = 0) {
 TEST(MouseMatrix, ButtonCodesMacrosAndInvalidKeys) {
     MouseRig rig;
     // Empty macros: a packed slot is the repeat count (big-endian) and the end mark.
-    MacroRecord m1;
-    m1.MacroID = 0x51;
-    m1.nLoopCount = 0xAA51;
-    MacroRecord m2;
-    m2.MacroID = 0x52;
-    m2.nLoopCount = 0xAA52;
-    rig.macros.Add(m1);
-    rig.macros.Add(m2);
+    rig.macros.Add(test::MakeMacro(0x51, {}, 0, 0xAA51));
+    rig.macros.Add(test::MakeMacro(0x52, {}, 0, 0xAA52));
     auto p = Profile();
     MouseProtoDesc d = Desc(5);
     d.nButtonMatrixInx = {1, 2, 3, 4, 5, 6, 7, 8, 9, 12};  // button 10 has no slot

@@ -24,12 +24,6 @@ int Check(const Globals& g, const Args& args) {
     return error ? 1 : 0;
 }
 
-struct Subcommand {
-    std::string_view name;
-    int (*run)(const Globals&, const Args&);
-    std::string_view usage;
-};
-
 constexpr Subcommand kSubcommands[] = {
     {"check", Check, "config check"},
     {"show", ConfigShow, "config show [--json]"},
@@ -38,11 +32,7 @@ constexpr Subcommand kSubcommands[] = {
 }  // namespace
 
 int CmdConfig(const Globals& g, const Args& args) {
-    if (!args.empty()) {
-        for (const Subcommand& s : kSubcommands) {
-            if (s.name == args.front()) return s.run(g, Args(args.begin() + 1, args.end()));
-        }
-    }
+    if (const auto r = RunSubcommand(kSubcommands, g, args)) return *r;
     *g.err << "usage:\n";
     for (const Subcommand& s : kSubcommands) *g.err << "  quobelctl " << s.usage << "\n";
     return 2;

@@ -130,11 +130,6 @@ int Export(const Globals& g, const Args& args) {
     return 0;
 }
 
-struct Subcommand {
-    std::string_view name;
-    int (*run)(const Globals&, const Args&);
-};
-
 constexpr Subcommand kSubcommands[] = {
     {"list", List}, {"show", Show}, {"import", Import}, {"export", Export},
 };
@@ -142,11 +137,7 @@ constexpr Subcommand kSubcommands[] = {
 }  // namespace
 
 int CmdMacros(const Globals& g, const Args& args) {
-    if (!args.empty()) {
-        for (const Subcommand& c : kSubcommands) {
-            if (c.name == args.front()) return c.run(g, Args(args.begin() + 1, args.end()));
-        }
-    }
+    if (const auto r = RunSubcommand(kSubcommands, g, args)) return *r;
     return Usage(g, "list | show NAME [--json] | import FILE.mck | export NAME FILE.mck");
 }
 

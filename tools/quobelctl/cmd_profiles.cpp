@@ -146,11 +146,6 @@ int Show(const Globals& g, const Args& args) {
     return 0;
 }
 
-struct Subcommand {
-    std::string_view name;
-    int (*run)(const Globals&, const Args&);
-};
-
 constexpr Subcommand kSubcommands[] = {
     {"list", List},     {"create", Create}, {"delete", Delete}, {"rename", Rename},
     {"select", Select}, {"export", Export}, {"import", Import}, {"show", Show},
@@ -159,11 +154,7 @@ constexpr Subcommand kSubcommands[] = {
 }  // namespace
 
 int CmdProfiles(const Globals& g, const Args& args) {
-    if (!args.empty()) {
-        for (const Subcommand& c : kSubcommands) {
-            if (c.name == args.front()) return c.run(g, Args(args.begin() + 1, args.end()));
-        }
-    }
+    if (const auto r = RunSubcommand(kSubcommands, g, args)) return *r;
     return Usage(g, "list | create NAME | delete P | rename P NAME | select P | export P FILE.bk | "
                     "import FILE.bk | show P [--json]");
 }

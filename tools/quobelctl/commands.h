@@ -3,7 +3,10 @@
 // returns the process exit code.
 
 #include <iosfwd>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/reporter.h"
@@ -22,6 +25,15 @@ struct Globals {
 };
 
 using Args = std::vector<std::string>;
+
+// One subcommand of a command ("profiles list"); usage is its line in the usage text.
+struct Subcommand {
+    std::string_view name;
+    int (*run)(const Globals&, const Args&);
+    std::string_view usage = {};
+};
+// Runs the subcommand args[0] names with the rest of args; nothing when none does.
+std::optional<int> RunSubcommand(std::span<const Subcommand> table, const Globals& g, const Args& args);
 
 // What start-up reads, for the commands that need the configuration.
 struct Session {

@@ -14,6 +14,14 @@ StartupPaths PathsFor(const Globals& g) {
     return paths;
 }
 
+std::optional<int> RunSubcommand(std::span<const Subcommand> table, const Globals& g, const Args& args) {
+    if (args.empty()) return std::nullopt;
+    for (const Subcommand& c : table) {
+        if (c.name == args.front()) return c.run(g, Args(args.begin() + 1, args.end()));
+    }
+    return std::nullopt;
+}
+
 StartupResult LoadSession(const Globals& g, Session& session, Reporter& reporter) {
     return LoadConfiguration(g, session.config, session.texts, reporter);
 }
