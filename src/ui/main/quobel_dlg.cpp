@@ -335,14 +335,25 @@ void CQuobelDlg::ApplyShape() {
                qGreen(c) <= std::min(kg + 10, 255) && qBlue(c) >= kb && qBlue(c) <= std::min(kb + 10, 255);
     };
     const int w = img.width(), h = img.height();
-    std::vector<std::uint8_t> cut(static_cast<std::size_t>(w * h));
+    const auto at = [w](int x, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                               static_cast<std::size_t>(x); };
+    std::vector<std::uint8_t> cut(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < w; ++x) {
             if (keyed(line[x]) || qAlpha(line[x]) == 0) {
-                cut[static_cast<std::size_t>(y * w + x)] = 1;
+                cut[at(x, y)] = 1;
                 line[x] = 0;
             }
+        }
+    }
+    // Whether a pixel or one left or right of it is cut; three rows of it tell whether
+    // any of a pixel's eight neighbours is.
+    std::vector<std::uint8_t> near(cut.size());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            near[at(x, y)] = static_cast<std::uint8_t>(cut[at(x, y)] | (x > 0 ? cut[at(x - 1, y)] : 0) |
+                                                       (x + 1 < w ? cut[at(x + 1, y)] : 0));
         }
     }
     // Edge pixels: the share of the key in the colour is estimated against the darkest
@@ -350,21 +361,15 @@ void CQuobelDlg::ApplyShape() {
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            if (cut[static_cast<std::size_t>(y * w + x)]) continue;
-            bool edge = false;
-            for (int dy = -1; dy <= 1 && !edge; ++dy) {
-                for (int dx = -1; dx <= 1 && !edge; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    edge = nx >= 0 && ny >= 0 && nx < w && ny < h && cut[static_cast<std::size_t>(ny * w + nx)];
-                }
-            }
+            if (cut[at(x, y)]) continue;
+            const bool edge = near[at(x, y)] || (y > 0 && near[at(x, y - 1)]) || (y + 1 < h && near[at(x, y + 1)]);
             if (!edge) continue;
             // Inward neighbour two pixels away gives the foreground colour.
             QRgb fg = line[x];
             for (int r = 2; r <= 3; ++r) {
                 const int nx = std::clamp(x + (x < w / 2 ? r : -r), 0, w - 1);
                 const int ny = std::clamp(y + (y < h / 2 ? r : -r), 0, h - 1);
-                if (!cut[static_cast<std::size_t>(ny * w + nx)]) fg = img.pixel(nx, ny);
+                if (!cut[at(nx, ny)]) fg = reinterpret_cast<const QRgb*>(img.constScanLine(ny))[nx];
             }
             const QRgb c = line[x];
             const double dk[3] = {double(qRed(c) - kr), double(qGreen(c) - kg), double(qBlue(c) - kb)};
@@ -377,10 +382,18 @@ void CQuobelDlg::ApplyShape() {
     }
     m_imgBkg = img;
     // Without a compositor the shape is the mask; with one the alpha above does the rest.
+    // Bit 1 marks a kept pixel; as the bitmap's colour1 it is what the region holds (the
+    // default table, black then white, would have the bitmap invert the bits and the
+    // shape keep only the key). The bits are written directly (most significant first):
+    // setPixel per pixel took as long as everything above.
     QImage mask(w, h, QImage::Format_Mono);
+    mask.setColorTable({QColor(Qt::color0).rgb(), QColor(Qt::color1).rgb()});
     mask.fill(0);
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) mask.setPixel(x, y, cut[static_cast<std::size_t>(y * w + x)] ? 0 : 1);
+        uchar* bits = mask.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            if (!cut[at(x, y)]) bits[x >> 3] = static_cast<uchar>(bits[x >> 3] | (0x80 >> (x & 7)));
+        }
     }
     setMask(QRegion(QBitmap::fromImage(mask)));
 }
