@@ -179,6 +179,8 @@ bool CQuobelDlg::CreateDevices() {
 bool CQuobelDlg::OnInitDialog() {
     Config& cfg = *m_env.config;
     const GVar& g = cfg.gVar;
+    // The pages read the window background and their pictures many times over.
+    const PictureCacheScope pictures;
     if (m_icon.isNull()) {
         LogPrint("Load Icon err=%x", 2);
         m_icon = QIcon(QString::fromStdString(cfg.szAppPath + "appico.png"));
@@ -292,6 +294,7 @@ void CQuobelDlg::BuildPages(DeviceKind kind) {
     const unsigned bit = 1u << Index(kind);
     if (!(m_nPagesWanted & bit) || (m_nPagesBuilt & bit)) return;
     m_nPagesBuilt |= bit;
+    const PictureCacheScope pictures;
     switch (kind) {
         case DeviceKind::Mouse: BuildMousePages(); break;
         case DeviceKind::Keyboard: BuildKeyboardPages(); break;
@@ -1031,6 +1034,7 @@ void CQuobelDlg::ReloadTexts() {
 }
 
 void CQuobelDlg::ReloadSkin() {
+    const PictureCacheScope pictures;
     m_imgBkg = LoadPicture(m_ctx.SkinPath("main_nr.png"));
     if (m_imgBkg.isNull()) return;
     ApplyShape();

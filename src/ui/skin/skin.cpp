@@ -2,6 +2,7 @@
 
 #include <QBitmap>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QRegion>
 #include <QWidget>
@@ -13,6 +14,20 @@
 namespace quobel {
 
 namespace {
+
+struct PictureCache {
+    int scopes = 0;
+    QHash<QString, QImage> pictures;
+};
+thread_local PictureCache t_pictures;
+
+QImage DecodePicture(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    QImage image = reader.read();
+    if (image.isNull() || image.width() == 0) return {};
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
 
 QString Folder(std::string folder) {
     std::replace(folder.begin(), folder.end(), '\\', '/');
@@ -50,11 +65,17 @@ void SkinContext::Box(std::string_view caption, const QString& text) const {
 
 QImage LoadPicture(const QString& path) {
     if (path.isEmpty()) return {};
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    QImage image = reader.read();
-    if (image.isNull() || image.width() == 0) return {};
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    PictureCache& cache = t_pictures;
+    if (cache.scopes == 0) return DecodePicture(path);
+    const auto it = cache.pictures.constFind(path);
+    if (it != cache.pictures.constEnd()) return *it;
+    return *cache.pictures.insert(path, DecodePicture(path));
+}
+
+PictureCacheScope::PictureCacheScope() { ++t_pictures.scopes; }
+
+PictureCacheScope::~PictureCacheScope() {
+    if (--t_pictures.scopes == 0) t_pictures.pictures.clear();
 }
 
 QImage CropBackground(const QImage& background, const QRect& rect) {
