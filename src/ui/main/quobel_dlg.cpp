@@ -290,9 +290,9 @@ bool CQuobelDlg::Build() {
     return true;
 }
 
-void CQuobelDlg::BuildPages(DeviceKind kind) {
+bool CQuobelDlg::BuildPages(DeviceKind kind) {
     const unsigned bit = 1u << Index(kind);
-    if (!(m_nPagesWanted & bit) || (m_nPagesBuilt & bit)) return;
+    if (!(m_nPagesWanted & bit) || (m_nPagesBuilt & bit)) return false;
     m_nPagesBuilt |= bit;
     const PictureCacheScope pictures;
     switch (kind) {
@@ -304,6 +304,7 @@ void CQuobelDlg::BuildPages(DeviceKind kind) {
     if (kind != m_selKind) SetKindVisible(kind, false);
     // Made after the profile was loaded: refreshed before they are shown or used.
     if (m_profiles.Current()) m_nPagesStale |= bit;
+    return true;
 }
 
 void CQuobelDlg::EnsurePages(DeviceKind kind) {
@@ -317,9 +318,7 @@ void CQuobelDlg::EnsurePages(DeviceKind kind) {
 
 void CQuobelDlg::BuildLaterPages() {
     for (DeviceKind kind : kDeviceKinds) {
-        const unsigned bit = 1u << Index(kind);
-        if (!(m_nPagesWanted & bit) || (m_nPagesBuilt & bit)) continue;
-        BuildPages(kind);
+        if (!BuildPages(kind)) continue;
         QTimer::singleShot(0, this, &CQuobelDlg::BuildLaterPages);
         return;
     }
@@ -837,12 +836,7 @@ bool CQuobelDlg::GunCheckOk() const {
 
 bool CQuobelDlg::RunProgressApply(DeviceKind kind) {
     CProgressDlg dlg(m_ctx, this);
-    dlg.SetPictures(m_ctx.CommonPath("progress_nr.png"), m_ctx.CommonPath("progress_ov.png"));
-    dlg.SetBarRect(QRect(QPoint(45, 101), QPoint(486, 123)));
-    dlg.SetCaption(Text("tc_msg12"), QRect(QPoint(15, 12), QPoint(455, 32)));
-    dlg.SetRange(0, 100);
-    dlg.OnSetPos(0);
-    (void)dlg.Init();
+    (void)dlg.InitForApply();
     Publish();
     if (!m_threads->RequestApplyWithProgress(kind, dlg.Link())) return false;
     m_pProgress = &dlg;
