@@ -8,6 +8,12 @@ data folder and is not counted), with the time at each start-up step.
 Build BUILD_DIR as Release for figures worth comparing. The program marks its steps
 on standard error when QUOBEL_STARTUP_TRACE is set; the marks and this script both
 read the monotonic clock.
+
+Each mark also carries the CPU time the process had used (all its threads), and at the
+first frame the script reads how long the main thread waited for a core
+(/proc/PID/schedstat): on a machine shared with other work the wait tells how much of
+the start-up was the load, and the CPU time changes far less with the load than the
+time to the first frame.
 """
 
 import os
@@ -45,6 +51,12 @@ def start_xvfb():
     sys.exit("measure_startup: Xvfb did not start")
 
 
+def main_thread_wait_ms(pid):
+    """How long the main thread of pid has waited on a run queue so far, in ms."""
+    with open(f"/proc/{pid}/schedstat") as f:
+        return int(f.read().split()[1]) / 1e6
+
+
 def one_run(display, data, runtime):
     # TMPDIR: the single-instance socket of this run only; another quobel of this user
     # would otherwise be activated instead.
@@ -54,13 +66,15 @@ def one_run(display, data, runtime):
     t0 = now_us()
     p = subprocess.Popen([binary, "--simulate", "--data-dir", data], env=env, stdout=subprocess.DEVNULL,
                          stderr=subprocess.PIPE, text=True)
-    marks = {}
+    marks = {}  # step: (ms since the start, CPU ms used)
+    wait = 0.0
     deadline = time.monotonic() + 30
     for line in p.stderr:
         parts = line.split()
-        if len(parts) == 3 and parts[0] == "quobel-startup":
-            marks[parts[1]] = (int(parts[2]) - t0) / 1000.0
+        if len(parts) == 4 and parts[0] == "quobel-startup":
+            marks[parts[1]] = ((int(parts[2]) - t0) / 1000.0, int(parts[3]) / 1000.0)
             if parts[1] == "first-frame":
+                wait = main_thread_wait_ms(p.pid)
                 break
         if time.monotonic() > deadline:
             break
@@ -71,7 +85,7 @@ def one_run(display, data, runtime):
     except subprocess.TimeoutExpired:
         p.kill()
         p.wait()
-    return marks
+    return marks, wait
 
 
 def main():
@@ -81,21 +95,29 @@ def main():
     try:
         one_run(display, data, runtime)  # warm-up: caches, fresh profiles
         results = []
+        waits = []
         for i in range(runs):
-            m = one_run(display, data, runtime)
+            m, wait = one_run(display, data, runtime)
             if "first-frame" not in m:
                 sys.exit(f"measure_startup: run {i + 1} showed no frame (marks: {sorted(m)})")
             results.append(m)
-            print(f"run {i + 1:2d}: start to first frame {m['first-frame']:7.1f} ms")
-        totals = [m["first-frame"] for m in results]
-        print(f"start to first frame over {runs} warm runs: median {statistics.median(totals):.1f} ms, "
-              f"min {min(totals):.1f} ms, max {max(totals):.1f} ms")
-        print("median time from the process start to each step (ms):")
-        steps = sorted(results[0], key=lambda s: results[0][s])
-        prev = 0.0
+            waits.append(wait)
+            print(f"run {i + 1:2d}: start to first frame {m['first-frame'][0]:7.1f} ms "
+                  f"(CPU {m['first-frame'][1]:6.1f} ms, main thread waited for a core {wait:6.1f} ms)")
+
+        def summary(what, values):
+            print(f"{what}: median {statistics.median(values):.1f} ms, "
+                  f"min {min(values):.1f} ms, max {max(values):.1f} ms")
+
+        summary(f"start to first frame over {runs} warm runs", [m["first-frame"][0] for m in results])
+        summary("CPU time used to the first frame", [m["first-frame"][1] for m in results])
+        summary("time the main thread waited for a core to the first frame", waits)
+        print("median time and CPU time from the process start to each step (ms):")
+        steps = sorted(results[0], key=lambda s: results[0][s][0])
+        prev = (0.0, 0.0)
         for s in steps:
-            t = statistics.median(m[s] for m in results if s in m)
-            print(f"  {s:16s} {t:7.1f}  (+{t - prev:6.1f})")
+            t = tuple(statistics.median(m[s][k] for m in results if s in m) for k in (0, 1))
+            print(f"  {s:16s} {t[0]:7.1f}  (+{t[0] - prev[0]:6.1f})   CPU {t[1]:6.1f}  (+{t[1] - prev[1]:6.1f})")
             prev = t
     finally:
         xvfb.terminate()

@@ -4,7 +4,11 @@
 # frame on standard error (QUOBEL_STARTUP_TRACE), which it only paints once the display
 # server has shown (exposed) the window; under X11 the window must also be viewable.
 # Also prints, under Xvfb: the CPU the idle window used over IDLE_S seconds (default 60)
-# and its resident memory. scripts/measure_startup.py times the start-up itself.
+# and its resident memory, twice: with the shipped configuration, whose default mouse
+# lighting (a wave) animates the mouse picture, and with nothing animating. For the
+# latter the program folder is a copy (links to the build's, cfg.ini rewritten) whose
+# [MS] LedParam makes the default mouse effect the static colour, and a fresh data
+# folder, so the first profile takes it. scripts/measure_startup.py times the start-up.
 #
 #   scripts/window-check.sh [BUILD_DIR]      (default: build)
 set -uo pipefail
@@ -14,12 +18,14 @@ bin=$build/bin/quobel
 [ -x "$bin" ] || { echo "window-check: $bin not built" >&2; exit 2; }
 idle_s=${IDLE_S:-60}
 data=$(mktemp -d)
+still_data=$(mktemp -d)
+still_prog=$(mktemp -d)
 log=$(mktemp)
 # A folder of our own for the single-instance socket: another quobel of this user
 # (a session, a test) would otherwise be activated instead of starting this one.
 export TMPDIR=$(mktemp -d)
 app=""
-trap 'rm -rf "$data" "$log" "$TMPDIR"; [ -n "$app" ] && kill "$app" 2>/dev/null; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; [ -n "${wst:-}" ] && kill "$wst" 2>/dev/null' EXIT
+trap 'rm -rf "$data" "$still_data" "$still_prog" "$log" "$TMPDIR"; [ -n "$app" ] && kill "$app" 2>/dev/null; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; [ -n "${wst:-}" ] && kill "$wst" 2>/dev/null' EXIT
 fail=0
 
 # Waits up to 20 s for the first-frame mark of the running program; prints the time
@@ -40,28 +46,52 @@ stop_app() {
   kill "$app" 2>/dev/null; wait "$app" 2>/dev/null; app=""
 }
 
+# The program folder with nothing animating: effect 1 (one static colour) by default.
+bindir=$(cd "$build/bin" && pwd)
+for f in "$bindir"/* "$bindir"/.[!.]*; do
+  [ -e "$f" ] && [ "$(basename "$f")" != cfg.ini ] && ln -s "$f" "$still_prog/"
+done
+awk '
+     /^\[/ { ms = ($0 ~ /^\[MS\]/) }
+     ms && /^LedParam=/ { next }
+     { print }
+     /^\[MS\]/ { print "LedParam=1,2,85,0" }' "$build/bin/cfg.ini" >"$still_prog/cfg.ini"
+
 # ---- X11 ----
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 50); do xwininfo -display "$display" -root >/dev/null 2>&1 && break; sleep 0.1; done
-: >"$log"
-start=$(date +%s%N)
-DISPLAY=$display QT_QPA_PLATFORM=xcb QUOBEL_STARTUP_TRACE=1 "$bin" --simulate --data-dir "$data" >/dev/null 2>"$log" &
-app=$!
-if ms=$(wait_first_frame "$start") && xwininfo -display "$display" -name Quobel 2>/dev/null | grep -q 'IsViewable'; then
-  echo "x11: window shown and painted its first frame after $ms ms (polled every 10 ms)"
-  sleep 1
-  t0=$(awk '{print $14 + $15}' /proc/$app/stat)
-  sleep "$idle_s"
-  t1=$(awk '{print $14 + $15}' /proc/$app/stat)
-  hz=$(getconf CLK_TCK)
-  awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$idle_s" 'BEGIN { printf "x11: idle CPU %.3f %% of a core over %d s\n", 100 * d / hz / s, s }'
-  echo "x11: resident memory $(awk '/VmRSS/ {print $2, $3}' /proc/$app/status)"
-else
-  echo "x11: the window did not appear" >&2; sed -n 1,20p "$log" >&2; fail=1
-fi
-stop_app
+
+# Starts the window with the given arguments, checks it appeared, prints the idle CPU and
+# the resident memory under LABEL.
+x11_run() {
+  local label=$1; shift
+  : >"$log"
+  local start; start=$(date +%s%N)
+  DISPLAY=$display QT_QPA_PLATFORM=xcb QUOBEL_STARTUP_TRACE=1 "$bin" --simulate "$@" >/dev/null 2>"$log" &
+  app=$!
+  local ms
+  if ms=$(wait_first_frame "$start") && xwininfo -display "$display" -name Quobel 2>/dev/null | grep -q 'IsViewable'; then
+    echo "x11 $label: window shown and painted its first frame after $ms ms (polled every 10 ms)"
+    # The pages of the other devices are built in the first turns after the first frame.
+    sleep 1
+    local t0 t1 hz
+    t0=$(awk '{print $14 + $15}' /proc/$app/stat)
+    sleep "$idle_s"
+    t1=$(awk '{print $14 + $15}' /proc/$app/stat)
+    hz=$(getconf CLK_TCK)
+    awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$idle_s" -v l="$label" \
+      'BEGIN { printf "x11 %s: idle CPU %.3f %% of a core over %d s\n", l, 100 * d / hz / s, s }'
+    echo "x11 $label: resident memory $(awk '/VmRSS/ {print $2, $3}' /proc/$app/status)"
+  else
+    echo "x11 $label: the window did not appear" >&2; sed -n 1,20p "$log" >&2; fail=1
+  fi
+  stop_app
+}
+
+x11_run "mouse lighting animated" --data-dir "$data"
+x11_run "nothing animated" --program-dir "$still_prog" --data-dir "$still_data"
 kill "$xvfb" 2>/dev/null; xvfb=""
 
 # ---- Wayland ----

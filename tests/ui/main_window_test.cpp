@@ -15,6 +15,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -26,6 +28,7 @@
 #include "ui/pages/key_ms_dlg.h"
 #include "ui/pages/led_kb_dlg.h"
 #include "ui/skin/png_btn.h"
+#include "ui/skin/skin.h"
 #include "ui/skin/tree_ctrl.h"
 #include "ui/window_fixture.h"
 
@@ -45,6 +48,32 @@ TEST(MainWindow, StartsWithEveryConfiguredDeviceAndTheMouseShown) {
     EXPECT_EQ(f.wnd->ExpandedSection(), 0);
     ASSERT_NE(f.wnd->CurrentProfile(), nullptr);
     EXPECT_EQ(f.modals.unanswered, 0);
+}
+
+TEST(MainWindow, TheShapeLeavesOutExactlyTheKeyColouredPixels) {
+    WindowFixture f;
+    ASSERT_TRUE(f.Start());
+    const QImage picture = LoadPicture(f.wnd->Skin().SkinPath("main_nr.png"));
+    ASSERT_EQ(picture.size(), f.wnd->size());
+    const QRegion shape = f.wnd->mask();
+    const QColor key = ToQColor(f.wnd->Skin().gvar->clrMask);
+    // The rounded corners' rows, every pixel: the key colour is out, clearly other colours
+    // are in (the anti-aliased pixels next to the key are left to the fading).
+    int out = 0;
+    for (int y : {0, 1, 2, 3, 4, 5, 6, 7, picture.height() - 4, picture.height() - 1}) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            const int distance = std::max({std::abs(c.red() - key.red()), std::abs(c.green() - key.green()),
+                                           std::abs(c.blue() - key.blue())});
+            if (distance == 0) {
+                EXPECT_FALSE(shape.contains(QPoint(x, y))) << x << "," << y;
+                ++out;
+            } else if (distance > 10) {
+                EXPECT_TRUE(shape.contains(QPoint(x, y))) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(out, 0);
 }
 
 TEST(MainWindow, WithoutADeviceTheMessageShowsAndTheWindowCloses) {

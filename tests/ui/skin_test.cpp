@@ -1,5 +1,6 @@
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -126,6 +127,29 @@ TEST(Picture, ZeroWideOrMissingCountsAsMissingAndCropsStayInside) {
     EXPECT_EQ(edge.pixelColor(5, 5), QColor(Qt::red));
     EXPECT_EQ(edge.pixelColor(15, 15).alpha(), 0);
     EXPECT_TRUE(CropBackground(bg, QRect(200, 200, 5, 5)).isNull());
+}
+
+TEST(Picture, AScopeDecodesEachFileOnceAndForgetsItAtItsEnd) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("p.png");
+    QImage red(4, 4, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(path));
+    QImage blue = red;
+    blue.fill(Qt::blue);
+    {
+        const PictureCacheScope outer;
+        const QImage first = LoadPicture(path);
+        {
+            const PictureCacheScope inner;
+            EXPECT_EQ(LoadPicture(path).cacheKey(), first.cacheKey());  // the same decoded picture
+        }
+        ASSERT_TRUE(blue.save(path));
+        EXPECT_EQ(LoadPicture(path).pixelColor(0, 0), QColor(Qt::red));  // the outer scope still holds it
+    }
+    EXPECT_EQ(LoadPicture(path).pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_NE(LoadPicture(path).cacheKey(), LoadPicture(path).cacheKey());  // no scope: read each time
 }
 
 struct KeyCase {

@@ -47,6 +47,14 @@ bool CProgressDlg::Init() {
     return true;
 }
 
+bool CProgressDlg::InitForApply() {
+    SetPictures(m_ctx.CommonPath("progress_nr.png"), m_ctx.CommonPath("progress_ov.png"));
+    SetBarRect(QRect(QPoint(45, 101), QPoint(486, 123)));
+    SetCaption(m_ctx.Text("tc_msg12"), QRect(QPoint(15, 12), QPoint(455, 32)));
+    SetRange(0, 100);
+    return Init();
+}
+
 void CProgressDlg::OnSetPos(int pos) {
     if (m_bDebug) LogPrint("CProgressDlg::OnSetPos = %d", pos);
     m_iPos = (pos >= m_iMin && pos <= m_iMax) ? pos : m_iMin;

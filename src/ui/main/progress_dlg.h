@@ -42,6 +42,9 @@ public:
     // False ("ProgressDlg skin loss" shown) when a picture is missing; the window then
     // closes as soon as it runs.
     bool Init();
+    // The window of an apply: the common skin's pictures, its bar and caption, 0..100;
+    // then Init.
+    bool InitForApply();
 
     // UM_SETPOS: a position outside the range gives the minimum.
     void OnSetPos(int pos);

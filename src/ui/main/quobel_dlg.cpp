@@ -179,6 +179,8 @@ bool CQuobelDlg::CreateDevices() {
 bool CQuobelDlg::OnInitDialog() {
     Config& cfg = *m_env.config;
     const GVar& g = cfg.gVar;
+    // The pages read the window background and their pictures many times over.
+    const PictureCacheScope pictures;
     if (m_icon.isNull()) {
         LogPrint("Load Icon err=%x", 2);
         m_icon = QIcon(QString::fromStdString(cfg.szAppPath + "appico.png"));
@@ -288,10 +290,11 @@ bool CQuobelDlg::Build() {
     return true;
 }
 
-void CQuobelDlg::BuildPages(DeviceKind kind) {
+bool CQuobelDlg::BuildPages(DeviceKind kind) {
     const unsigned bit = 1u << Index(kind);
-    if (!(m_nPagesWanted & bit) || (m_nPagesBuilt & bit)) return;
+    if (!(m_nPagesWanted & bit) || (m_nPagesBuilt & bit)) return false;
     m_nPagesBuilt |= bit;
+    const PictureCacheScope pictures;
     switch (kind) {
         case DeviceKind::Mouse: BuildMousePages(); break;
         case DeviceKind::Keyboard: BuildKeyboardPages(); break;
@@ -301,6 +304,7 @@ void CQuobelDlg::BuildPages(DeviceKind kind) {
     if (kind != m_selKind) SetKindVisible(kind, false);
     // Made after the profile was loaded: refreshed before they are shown or used.
     if (m_profiles.Current()) m_nPagesStale |= bit;
+    return true;
 }
 
 void CQuobelDlg::EnsurePages(DeviceKind kind) {
@@ -314,9 +318,7 @@ void CQuobelDlg::EnsurePages(DeviceKind kind) {
 
 void CQuobelDlg::BuildLaterPages() {
     for (DeviceKind kind : kDeviceKinds) {
-        const unsigned bit = 1u << Index(kind);
-        if (!(m_nPagesWanted & bit) || (m_nPagesBuilt & bit)) continue;
-        BuildPages(kind);
+        if (!BuildPages(kind)) continue;
         QTimer::singleShot(0, this, &CQuobelDlg::BuildLaterPages);
         return;
     }
@@ -765,12 +767,7 @@ bool CQuobelDlg::GunCheckOk() const {
 
 bool CQuobelDlg::RunProgressApply(DeviceKind kind) {
     CProgressDlg dlg(m_ctx, this);
-    dlg.SetPictures(m_ctx.CommonPath("progress_nr.png"), m_ctx.CommonPath("progress_ov.png"));
-    dlg.SetBarRect(QRect(QPoint(45, 101), QPoint(486, 123)));
-    dlg.SetCaption(Text("tc_msg12"), QRect(QPoint(15, 12), QPoint(455, 32)));
-    dlg.SetRange(0, 100);
-    dlg.OnSetPos(0);
-    (void)dlg.Init();
+    (void)dlg.InitForApply();
     Publish();
     if (!m_threads->RequestApplyWithProgress(kind, dlg.Link())) return false;
     m_pProgress = &dlg;
@@ -962,6 +959,7 @@ void CQuobelDlg::ReloadTexts() {
 }
 
 void CQuobelDlg::ReloadSkin() {
+    const PictureCacheScope pictures;
     m_imgBkg = LoadPicture(m_ctx.SkinPath("main_nr.png"));
     if (m_imgBkg.isNull()) return;
     ApplyShape();

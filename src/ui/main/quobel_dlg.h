@@ -180,49 +180,18 @@ public:
     // The pages, built and brought up to the current profile first where start-up or a
     // profile change left that for later.
     [[nodiscard]] CPage* SectionPage(int header) {
-        EnsurePages(DeviceKind::Mouse);
-        return m_sectionPage[static_cast<std::size_t>(header)];
+        return Built(DeviceKind::Mouse, m_sectionPage[static_cast<std::size_t>(header)]);
     }
-    [[nodiscard]] CKeyMarkDlg* MouseMark() {
-        EnsurePages(DeviceKind::Mouse);
-        return m_pKeyMark;
-    }
-    [[nodiscard]] CKeyMsDlg* MouseButtons() {
-        EnsurePages(DeviceKind::Mouse);
-        return m_pKeyMs;
-    }
-    [[nodiscard]] CDpiDlg* DpiPage() {
-        EnsurePages(DeviceKind::Mouse);
-        return m_pDpi;
-    }
-    [[nodiscard]] CSysDlg* SysPage() {
-        EnsurePages(DeviceKind::Mouse);
-        return m_pSys;
-    }
-    [[nodiscard]] CRateDlg* RatePage() {
-        EnsurePages(DeviceKind::Mouse);
-        return m_pRate;
-    }
-    [[nodiscard]] CLedMsDlg_5307Std* MouseLight() {
-        EnsurePages(DeviceKind::Mouse);
-        return m_pLedMs;
-    }
-    [[nodiscard]] CKBColorDlg* Keyboard() {
-        EnsurePages(DeviceKind::Keyboard);
-        return m_pKbColor;
-    }
-    [[nodiscard]] CLedKbDlg_642Std* KeyboardLight() {
-        EnsurePages(DeviceKind::Keyboard);
-        return m_pLedKb;
-    }
-    [[nodiscard]] CPadMarkDlg* PadMark() {
-        EnsurePages(DeviceKind::Pad);
-        return m_pPadMark;
-    }
-    [[nodiscard]] CLedPadDlg_Std* PadLight() {
-        EnsurePages(DeviceKind::Pad);
-        return m_pLedPad;
-    }
+    [[nodiscard]] CKeyMarkDlg* MouseMark() { return Built(DeviceKind::Mouse, m_pKeyMark); }
+    [[nodiscard]] CKeyMsDlg* MouseButtons() { return Built(DeviceKind::Mouse, m_pKeyMs); }
+    [[nodiscard]] CDpiDlg* DpiPage() { return Built(DeviceKind::Mouse, m_pDpi); }
+    [[nodiscard]] CSysDlg* SysPage() { return Built(DeviceKind::Mouse, m_pSys); }
+    [[nodiscard]] CRateDlg* RatePage() { return Built(DeviceKind::Mouse, m_pRate); }
+    [[nodiscard]] CLedMsDlg_5307Std* MouseLight() { return Built(DeviceKind::Mouse, m_pLedMs); }
+    [[nodiscard]] CKBColorDlg* Keyboard() { return Built(DeviceKind::Keyboard, m_pKbColor); }
+    [[nodiscard]] CLedKbDlg_642Std* KeyboardLight() { return Built(DeviceKind::Keyboard, m_pLedKb); }
+    [[nodiscard]] CPadMarkDlg* PadMark() { return Built(DeviceKind::Pad, m_pPadMark); }
+    [[nodiscard]] CLedPadDlg_Std* PadLight() { return Built(DeviceKind::Pad, m_pLedPad); }
     [[nodiscard]] CNotifyDlg* Notify() const { return m_pNotify; }
     // The DPI level the mouse last reported.
     [[nodiscard]] int CurrentDpiIndex() const { return m_nCurDpi; }
@@ -273,10 +242,16 @@ private:
     void RefreshPages();
     void RefreshKindPages(DeviceKind kind);
     // Builds kind's pages where start-up left them for after the first frame (hidden
-    // unless kind is selected).
-    void BuildPages(DeviceKind kind);
+    // unless kind is selected); false when there was nothing to build.
+    bool BuildPages(DeviceKind kind);
     // BuildPages, then a refresh where a profile change left them stale.
     void EnsurePages(DeviceKind kind);
+    // A page of kind, after EnsurePages (the member is read once they exist).
+    template <typename T>
+    [[nodiscard]] T* Built(DeviceKind kind, T* const& page) {
+        EnsurePages(kind);
+        return page;
+    }
     void SetKindVisible(DeviceKind kind, bool on);
     // After the first frame: the pages of the kinds not selected, one kind per turn.
     void BuildLaterPages();

@@ -87,13 +87,8 @@ QWidget* MainKeyboardMain(Shot& s) { return MainKeyboardKeys(s, false); }
 QWidget* MainKeyboardFn(Shot& s) { return MainKeyboardKeys(s, true); }
 
 QWidget* Progress(Shot& s) {
-    const SkinContext& ctx = s.wnd.Skin();
-    auto dlg = std::make_unique<CProgressDlg>(ctx, &s.wnd);
-    dlg->SetPictures(ctx.CommonPath("progress_nr.png"), ctx.CommonPath("progress_ov.png"));
-    dlg->SetBarRect(QRect(QPoint(45, 101), QPoint(486, 123)));
-    dlg->SetCaption(ctx.Text("tc_msg12"), QRect(QPoint(15, 12), QPoint(455, 32)));
-    dlg->SetRange(0, 100);
-    (void)dlg->Init();
+    auto dlg = std::make_unique<CProgressDlg>(s.wnd.Skin(), &s.wnd);
+    (void)dlg->InitForApply();
     dlg->OnSetPos(60);
     QWidget* w = dlg.get();
     s.owned = std::move(dlg);

@@ -7,13 +7,21 @@
 
 namespace quobel {
 
+namespace {
+
+long long Microseconds(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000LL + ts.tv_nsec / 1000;
+}
+
+}  // namespace
+
 void StartupMark(const char* step) {
     static const bool on = std::getenv("QUOBEL_STARTUP_TRACE") != nullptr;
     if (!on) return;
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    const long long us = static_cast<long long>(ts.tv_sec) * 1000000LL + ts.tv_nsec / 1000;
-    std::fprintf(stderr, "quobel-startup %s %lld\n", step, us);
+    std::fprintf(stderr, "quobel-startup %s %lld %lld\n", step, Microseconds(CLOCK_MONOTONIC),
+                 Microseconds(CLOCK_PROCESS_CPUTIME_ID));
     std::fflush(stderr);
 }
 

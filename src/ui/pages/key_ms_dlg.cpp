@@ -92,8 +92,6 @@ const TextTable& NoTexts() {
 CKeyMsDlg::CKeyMsDlg(PageHost& host, QWidget* parent) : CPage(host, parent) {
     CreateControls();
     LoadPictures();
-    connect(&m_hover, &QTimer::timeout, this, &CKeyMsDlg::OnHoverTimer);
-    m_hover.start(kHoverMs);
     RefreshFromProfile();
 }
 
@@ -131,6 +129,7 @@ void CKeyMsDlg::CreateControls() {
         auto* caption = new CPngBtn(ctx, this);
         caption->setObjectName(QStringLiteral("caption%1").arg(i + 1));
         connect(caption, &QAbstractButton::clicked, this, [this, i] { OpenMenu(i); });
+        caption->installEventFilter(this);
         caption->hide();
         m_captions[static_cast<std::size_t>(i)] = caption;
         auto* badge = new NumberBadge(this);
@@ -539,7 +538,13 @@ bool CKeyMsDlg::SetKeyFun(int c, const KeyInfo& in) {
     return true;
 }
 
-void CKeyMsDlg::OnHoverTimer() {
+bool CKeyMsDlg::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type t = event->type();
+    if (t == QEvent::Enter || t == QEvent::Leave || t == QEvent::WindowActivate) UpdateHover();
+    return CPage::eventFilter(watched, event);
+}
+
+void CKeyMsDlg::UpdateHover() {
     CKeyMarkDlg* marks = Marks();
     if (marks == nullptr) return;
     QWidget* window = m_host.Window();

@@ -8,7 +8,6 @@
 
 #include <QImage>
 #include <QPointer>
-#include <QTimer>
 
 #include <array>
 #include <cstdint>
@@ -28,7 +27,6 @@ class CKeyMsDlg : public CPage {
 public:
     static constexpr int kMaxButtons = 21;
     static constexpr int kMenuWidth = 178;
-    static constexpr int kHoverMs = 300;   // ID_TIMER_HOVER (112)
     static constexpr std::uint32_t kCaptionDisabledText = 0x646464;
 
     CKeyMsDlg(PageHost& host, QWidget* parent);
@@ -82,6 +80,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The captions' entering, leaving and activation: the hover without polling.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -93,7 +93,8 @@ private:
     void SetCaption(int button, const KeyInfo& key);
     void ApplyGunPages(int mode);
     void OnRadio(int k);
-    void OnHoverTimer();
+    // Lights the mark of the caption under the cursor while the window is active.
+    void UpdateHover();
     bool MakeKeyFromCommand(int cmd, int button, KeyInfo& key);
     [[nodiscard]] QString CaptionOf(const KeyInfo& key) const;
     [[nodiscard]] bool ValidProfile() const;
@@ -106,7 +107,6 @@ private:
     QImage m_imgMain;
     QImage m_imgBkg;
     std::array<QImage, kMaxButtons> m_imgNumbers;
-    QTimer m_hover;
     int m_nMenuItemsShown = 0;  // top-level items of the last opened menu
     QPoint m_ptDrag;
     bool m_bDragging = false;

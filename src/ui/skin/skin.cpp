@@ -2,6 +2,7 @@
 
 #include <QBitmap>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QRegion>
 #include <QWidget>
@@ -15,6 +16,20 @@
 namespace quobel {
 
 namespace {
+
+struct PictureCache {
+    int scopes = 0;
+    QHash<QString, QImage> pictures;
+};
+thread_local PictureCache t_pictures;
+
+QImage DecodePicture(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    QImage image = reader.read();
+    if (image.isNull() || image.width() == 0) return {};
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
 
 QString Folder(std::string folder) {
     std::replace(folder.begin(), folder.end(), '\\', '/');
@@ -52,11 +67,17 @@ void SkinContext::Box(std::string_view caption, const QString& text) const {
 
 QImage LoadPicture(const QString& path) {
     if (path.isEmpty()) return {};
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    QImage image = reader.read();
-    if (image.isNull() || image.width() == 0) return {};
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    PictureCache& cache = t_pictures;
+    if (cache.scopes == 0) return DecodePicture(path);
+    const auto it = cache.pictures.constFind(path);
+    if (it != cache.pictures.constEnd()) return *it;
+    return *cache.pictures.insert(path, DecodePicture(path));
+}
+
+PictureCacheScope::PictureCacheScope() { ++t_pictures.scopes; }
+
+PictureCacheScope::~PictureCacheScope() {
+    if (--t_pictures.scopes == 0) t_pictures.pictures.clear();
 }
 
 QImage CropBackground(const QImage& background, const QRect& rect) {
@@ -92,10 +113,6 @@ QImage ApplyColourKeyMask(QWidget* window, const QImage& picture, Colour key, in
     const auto keyed = [&](QRgb c) {
         return key != 0 && within(qRed(c), kr) && within(qGreen(c), kg) && within(qBlue(c), kb);
     };
-    // Index 1 is black, a bitmap's "set" colour: the pixels that stay in the window.
-    QImage mask(w, h, QImage::Format_Mono);
-    mask.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    mask.fill(1);
     std::vector<std::uint8_t> cut(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     const auto at = [w](int x, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x); };
     bool any = false;
@@ -105,7 +122,6 @@ QImage ApplyColourKeyMask(QWidget* window, const QImage& picture, Colour key, in
             if (keyed(line[x]) || qAlpha(line[x]) < 128) {
                 cut[at(x, y)] = 1;
                 line[x] = 0;
-                mask.setPixel(x, y, 0);
                 any = true;
             }
         }
@@ -114,20 +130,23 @@ QImage ApplyColourKeyMask(QWidget* window, const QImage& picture, Colour key, in
         window->clearMask();
         return img;
     }
+    // Whether a pixel or one left or right of it is cut; three rows of it tell whether
+    // any of a pixel's eight neighbours is.
+    std::vector<std::uint8_t> near(cut.size());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            near[at(x, y)] = static_cast<std::uint8_t>(cut[at(x, y)] | (x > 0 ? cut[at(x - 1, y)] : 0) |
+                                                       (x + 1 < w ? cut[at(x + 1, y)] : 0));
+        }
+    }
     // An edge pixel mixes the key with the foreground colour two or three pixels further
     // in: its alpha becomes the foreground's share, found by projecting both onto the
     // line from the key to the foreground.
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < h && key != 0; ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            if (cut[at(x, y)] || key == 0) continue;
-            bool edge = false;
-            for (int dy = -1; dy <= 1 && !edge; ++dy) {
-                for (int dx = -1; dx <= 1 && !edge; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    edge = nx >= 0 && ny >= 0 && nx < w && ny < h && cut[at(nx, ny)];
-                }
-            }
+            if (cut[at(x, y)]) continue;
+            const bool edge = near[at(x, y)] || (y > 0 && near[at(x, y - 1)]) || (y + 1 < h && near[at(x, y + 1)]);
             if (!edge) continue;
             QRgb fg = line[x];
             for (int r = 2; r <= 3; ++r) {
@@ -142,6 +161,19 @@ QImage ApplyColourKeyMask(QWidget* window, const QImage& picture, Colour key, in
             if (ff < 1.0) continue;
             const double a = std::clamp((dk[0] * df[0] + dk[1] * df[1] + dk[2] * df[2]) / ff, 0.0, 1.0);
             line[x] = qRgba(qRed(fg), qGreen(fg), qBlue(fg), static_cast<int>(a * qAlpha(c) + 0.5));
+        }
+    }
+    // Bit 1 marks a kept pixel; as the bitmap's colour1 it is what the region holds (the
+    // default table would have the bitmap invert the bits and keep only the key). The
+    // bits are written directly, most significant first: setPixel took as long as all
+    // of the above.
+    QImage mask(w, h, QImage::Format_Mono);
+    mask.setColorTable({QColor(Qt::color0).rgb(), QColor(Qt::color1).rgb()});
+    mask.fill(0);
+    for (int y = 0; y < h; ++y) {
+        uchar* bits = mask.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            if (!cut[at(x, y)]) bits[x >> 3] = static_cast<uchar>(bits[x >> 3] | (0x80 >> (x & 7)));
         }
     }
     window->setAttribute(Qt::WA_TranslucentBackground);

@@ -56,6 +56,17 @@ QString SkinFolderFor(const std::string& app_path, const GVar& gvar);
 // The picture at path, or a null image when it is missing or 0 wide.
 QImage LoadPicture(const QString& path);
 
+// While one lives on a thread, LoadPicture on that thread decodes each file once and
+// hands out the same picture again: building the window's pages reads the window
+// background and other pictures many times. The pictures go when the outermost ends.
+class PictureCacheScope {
+public:
+    PictureCacheScope();
+    ~PictureCacheScope();
+    PictureCacheScope(const PictureCacheScope&) = delete;
+    PictureCacheScope& operator=(const PictureCacheScope&) = delete;
+};
+
 // The part of a background under a control's rectangle; null when the background is
 // null or the rectangle lies outside it. Parts outside the background stay transparent.
 QImage CropBackground(const QImage& background, const QRect& rect);
