@@ -5,9 +5,11 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <string>
 
 #include "ui/keymap.h"
 #include "ui/pages/color_btn_dlg.h"
+#include "ui/skin/combo_btn.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/png_slider.h"
 #include "ui/skin/skin.h"
@@ -48,6 +50,9 @@ void CLedDlg::ReloadSkin() {
 }
 
 void CLedDlg::ReloadTexts() {
+    const int effect = SelectedEffect();
+    FillEffectList();
+    if (m_pEffect && effect >= 0) m_pEffect->SelectValue(static_cast<std::uint32_t>(effect));
     for (Caption_& c : m_captions)
         if (!c.id.empty()) c.text = m_host.Skin().Text(c.id);
     update();
@@ -57,6 +62,29 @@ QString CLedDlg::Caption(const std::string& id) const {
     for (const Caption_& c : m_captions)
         if (c.id == id) return c.text;
     return {};
+}
+
+void CLedDlg::MakeEffectList(QPoint top_left, const QString& pressed) {
+    m_pEffect = CComboBtn::Create(m_host.Skin(), this, m_imgBkg, top_left, QStringLiteral("combo2_nr.png"),
+                                  QStringLiteral("combo2_ov.png"), pressed);
+    if (m_pEffect) connect(m_pEffect, &CComboBtn::Command, this, [this] { OnEffectCommand(); });
+}
+
+void CLedDlg::ListEffects(const std::string& name_prefix, int count, std::uint32_t hidden) {
+    if (!m_pEffect) return;
+    m_pEffect->ClearList(0);
+    for (int i = 0; i < count; ++i) {
+        if ((hidden & (1u << i)) == 0)
+            m_pEffect->AddItem(0, m_host.Skin().Text(name_prefix + std::to_string(i + 1)), static_cast<std::uint32_t>(i));
+    }
+}
+
+int CLedDlg::SelectedEffect() const { return m_pEffect ? static_cast<int>(m_pEffect->SelectedValue()) : -1; }
+
+bool CLedDlg::ChooseEffect(int a) {
+    if (!m_pEffect || a < 0 || !m_pEffect->SelectValue(static_cast<std::uint32_t>(a))) return false;
+    OnEffectCommand();
+    return true;
 }
 
 int CLedDlg::AddCaption(const QRect& rc, const std::string& id, int flags) {

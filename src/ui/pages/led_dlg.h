@@ -1,7 +1,7 @@
 #pragma once
 // CLedDlg: what the mouse, keyboard and pad lighting pages share: the page background
-// under the page, captions drawn in the page text colour, the page frame, skinned
-// check boxes and sliders, apply requests when ApplyNow is on, dragging the window by
+// under the page, the effect list, captions drawn in the page text colour, the page
+// frame, skinned check boxes and sliders, apply requests when ApplyNow is on, dragging the window by
 // the background and swallowing the dialog keys.
 
 #include <QImage>
@@ -17,6 +17,7 @@
 namespace quobel {
 
 class CColorBtnDlg;
+class CComboBtn;
 class CPngBtn;
 class CPngSliderBar;
 
@@ -43,11 +44,26 @@ public:
     [[nodiscard]] QString Caption(const std::string& id) const;
     // A swatch of the row (MakeSwatchRow); null before it is made.
     [[nodiscard]] CColorBtnDlg* Swatch(int k) const { return m_swatches.at(static_cast<std::size_t>(k)); }
+    [[nodiscard]] CComboBtn* EffectList() const { return m_pEffect; }
+    // Selects effect a in the list as a click on its entry does; false when it is not listed.
+    bool ChooseEffect(int a);
 
     // "%x %%": a brightness code's hexadecimal digits read as a percentage.
     static QString HexPercent(int value);
 
 protected:
+    // The effect list at top_left; choosing an entry calls OnEffectCommand.
+    void MakeEffectList(QPoint top_left, const QString& pressed);
+    // Refills the effect list with the current texts; ReloadTexts keeps the selection.
+    virtual void FillEffectList() {}
+    // Replaces the list by effects 0..count-1 whose bit in hidden is clear, named
+    // name_prefix followed by the effect number from 1.
+    void ListEffects(const std::string& name_prefix, int count, std::uint32_t hidden);
+    // The effect value selected in the list; -1 with none.
+    [[nodiscard]] int SelectedEffect() const;
+    // The user chose an effect in the list.
+    virtual void OnEffectCommand() {}
+
     // A slider with its caption above it and its value caption right of it.
     struct SliderRow {
         CPngSliderBar* bar = nullptr;
@@ -118,6 +134,7 @@ private:
     void OnSwatchColour(int id);
 
     QImage m_imgBkg;
+    CComboBtn* m_pEffect = nullptr;
     std::array<CColorBtnDlg*, kSwatches> m_swatches{};
     int m_capSwatches = -1;
     std::vector<Caption_> m_captions;

@@ -1,7 +1,6 @@
 #include "ui/pages/led_ms_dlg.h"
 
 #include <algorithm>
-#include <string>
 
 #include "lighting/ms_preview.h"
 #include "profile/profile_data.h"
@@ -26,8 +25,7 @@ int Offered(std::span<const int> values, int v) {
 
 CLedMsDlg_5307Std::CLedMsDlg_5307Std(PageHost& host, QWidget* parent) : CLedDlg(host, parent) {
     AddCaption({10, 10, 220, 18}, "tc_ms14");
-    m_pEffect = CComboBtn::Create(host.Skin(), this, Background(), {10, 30}, QStringLiteral("combo2_nr.png"),
-                                  QStringLiteral("combo2_ov.png"), QStringLiteral("combo2_dn.png"));
+    MakeEffectList({10, 30}, QStringLiteral("combo2_dn.png"));
     m_speed = MakeSliderRow(kSpeedSlider, "tc_speed", 3, 64);
     m_bright = MakeSliderRow(kBrightSlider, "tc_brightness", static_cast<int>(std::size(kBrightValues)), 108);
     if (m_bright.bar && m_bright.bar->Slider()) m_bright.bar->Slider()->SetValueTable(kBrightValues);
@@ -38,7 +36,6 @@ CLedMsDlg_5307Std::CLedMsDlg_5307Std(PageHost& host, QWidget* parent) : CLedDlg(
     m_pDown = MakeButton({49, 198}, QStringLiteral("down_nr.png"), QStringLiteral("down_ov.png"),
                          QStringLiteral("down_dn.png"));
     MakeSwatchRow(226);
-    if (m_pEffect) connect(m_pEffect, &CComboBtn::Command, this, &CLedMsDlg_5307Std::OnEffectCommand);
     for (CPngSliderBar* bar : {m_speed.bar, m_bright.bar}) {
         if (bar) connect(bar, &CPngSliderBar::SliderPos, this, &CLedMsDlg_5307Std::OnSlider);
     }
@@ -50,27 +47,10 @@ CLedMsDlg_5307Std::CLedMsDlg_5307Std(PageHost& host, QWidget* parent) : CLedDlg(
     }
     if (m_pUp) connect(m_pUp, &CPngBtn::clicked, this, [this] { OnDirection(true); });
     if (m_pDown) connect(m_pDown, &CPngBtn::clicked, this, [this] { OnDirection(false); });
-    FillList();
+    FillEffectList();
 }
 
-void CLedMsDlg_5307Std::FillList() {
-    if (!m_pEffect) return;
-    const std::uint32_t mask = m_host.Cfg().gVar.MsDev.dwLedMask;
-    m_pEffect->ClearList(0);
-    for (int i = 0; i <= kLastEffect; ++i) {
-        if ((mask & (1u << i)) == 0)
-            m_pEffect->AddItem(0, m_host.Skin().Text("tc_ms_led" + std::to_string(i + 1)), static_cast<std::uint32_t>(i));
-    }
-}
-
-void CLedMsDlg_5307Std::ReloadTexts() {
-    const std::int64_t effect = m_pEffect ? m_pEffect->SelectedValue() : -1;
-    FillList();
-    if (m_pEffect && effect >= 0) m_pEffect->SelectValue(static_cast<std::uint32_t>(effect));
-    CLedDlg::ReloadTexts();
-}
-
-int CLedMsDlg_5307Std::SelectedEffect() const { return m_pEffect ? static_cast<int>(m_pEffect->SelectedValue()) : -1; }
+void CLedMsDlg_5307Std::FillEffectList() { ListEffects("tc_ms_led", kLastEffect + 1, m_host.Cfg().gVar.MsDev.dwLedMask); }
 
 QString CLedMsDlg_5307Std::BrightnessText() const { return HexPercent(m_bright.bar ? m_bright.bar->GetValue() : 0); }
 
@@ -107,7 +87,7 @@ void CLedMsDlg_5307Std::RefreshFromProfile() {
     const ProfileData* pro = m_host.CurrentProfile();
     if (!pro) return;
     const int a = pro->Ms.nEffect;
-    if (a >= 0 && a <= kLastEffect && m_pEffect) m_pEffect->SelectValue(static_cast<std::uint32_t>(a));
+    if (a >= 0 && a <= kLastEffect && EffectList()) EffectList()->SelectValue(static_cast<std::uint32_t>(a));
     const int shown = SelectedEffect();
     if (shown < 0 || shown > kLastEffect) return;
     ShowOptions(shown);
@@ -137,12 +117,6 @@ void CLedMsDlg_5307Std::Changed() {
     StoreToProfile();
     StartPreview();
     ApplyNow(DeviceKind::Mouse, kApplyLighting);
-}
-
-bool CLedMsDlg_5307Std::ChooseEffect(int a) {
-    if (!m_pEffect || a < 0 || !m_pEffect->SelectValue(static_cast<std::uint32_t>(a))) return false;
-    OnEffectCommand();
-    return true;
 }
 
 void CLedMsDlg_5307Std::OnEffectCommand() {
