@@ -22,6 +22,13 @@ constexpr Colour kSwatchColours[7] = {0x0000FF, 0xFF0000, 0x00FF00, 0x00FFFF, 0x
 constexpr int kLastGroup = kColourGroups - 1;
 constexpr const char* kEffectNames = "tc_kb_led";
 
+// A group past the last one is logged and read as the first.
+int KnownGroup(int g) {
+    if (g <= kLastGroup) return g;
+    LogPrint("Get wrong nCurGameGroup value");
+    return 0;
+}
+
 int SliderValue(const CPngSliderBar* bar) {
     if (!bar || !bar->Slider()) return 0;
     const CPngSlider* s = bar->Slider();
@@ -122,14 +129,8 @@ void CLedKbDlg_642Std::ReloadTexts() {
 }
 
 int CLedKbDlg_642Std::SelectedGroup() const {
-    const ProfileData* pro = m_host.CurrentProfile();
-    int g = m_pGroup && m_pGroup->SelectedValue() >= 0 ? static_cast<int>(m_pGroup->SelectedValue())
-                                                        : (pro ? pro->Kb.nCurGameGroup : 0);
-    if (g > kLastGroup) {
-        LogPrint("Get wrong nCurGameGroup value");
-        g = 0;
-    }
-    return g;
+    if (m_pGroup && m_pGroup->SelectedValue() >= 0) return KnownGroup(static_cast<int>(m_pGroup->SelectedValue()));
+    return SelectedGroupFromProfile();
 }
 
 void CLedKbDlg_642Std::RefreshFromProfile() {
@@ -219,12 +220,7 @@ void CLedKbDlg_642Std::ShowEffect(int a) {
 
 int CLedKbDlg_642Std::SelectedGroupFromProfile() const {
     const ProfileData* pro = m_host.CurrentProfile();
-    int g = pro ? pro->Kb.nCurGameGroup : 0;
-    if (g > kLastGroup) {
-        LogPrint("Get wrong nCurGameGroup value");
-        g = 0;
-    }
-    return g;
+    return KnownGroup(pro ? pro->Kb.nCurGameGroup : 0);
 }
 
 void CLedKbDlg_642Std::ShowGroupKeys() {
