@@ -136,11 +136,35 @@ CPngSliderBar* CLedDlg::MakeSlider(int id, int n, QPoint top_left) {
 
 QString CLedDlg::HexPercent(int value) { return QString::number(value, 16) + QStringLiteral(" %"); }
 
+void CLedDlg::AddBand(int top, int label, std::vector<int> captions, std::vector<QWidget*> widgets) {
+    captions.push_back(label);
+    std::erase(widgets, nullptr);
+    const auto at = std::upper_bound(m_bands.begin(), m_bands.end(), top, [](int t, const Band& b) { return t < b.top; });
+    m_bands.insert(at, Band{top, top, label, std::move(captions), std::move(widgets)});
+}
+
+void CLedDlg::StackBands() {
+    if (m_bands.empty()) return;
+    int y = m_bands.front().top;
+    for (std::size_t i = 0; i < m_bands.size(); ++i) {
+        Band& b = m_bands[i];
+        if (!m_captions.at(static_cast<std::size_t>(b.label)).shown) continue;
+        if (const int dy = y - b.at; dy != 0) {
+            for (QWidget* w : b.widgets) w->move(w->x(), w->y() + dy);
+            for (int c : b.captions) m_captions.at(static_cast<std::size_t>(c)).rc.translate(0, dy);
+            b.at = y;
+        }
+        if (i + 1 < m_bands.size()) y += m_bands[i + 1].top - b.top;
+    }
+    update();
+}
+
 CLedDlg::SliderRow CLedDlg::MakeSliderRow(int id, const std::string& text_id, int n, int top, int value_width) {
     SliderRow row;
     row.caption = AddCaption({10, top, 170, 18}, text_id);
     row.bar = MakeSlider(id, n, {10, top + 20});
     row.value = AddValueCaption({190, top + 14, value_width, 20});
+    AddBand(top, row.caption, {row.value}, {row.bar});
     return row;
 }
 
@@ -160,6 +184,7 @@ void CLedDlg::MakeSwatchRow(int top) {
         connect(sw, &CColorBtnDlg::ColorClick, this, [this](Colour, int id) { OnSwatchColour(id); });
         m_swatches[static_cast<std::size_t>(k)] = sw;
     }
+    AddBand(top, m_capSwatches, {}, {m_swatches.begin(), m_swatches.end()});
 }
 
 void CLedDlg::ShowSwatchRow(int n) {

@@ -70,12 +70,20 @@ protected:
         int caption = -1;
         int value = -1;
     };
-    // The caption text_id at top, the slider of n steps under it, the value beside it.
+    // A band of the page from top down to the next band's top: its label caption, its
+    // other captions and its controls. A band whose label is hidden takes no room.
+    void AddBand(int top, int label, std::vector<int> captions, std::vector<QWidget*> widgets);
+    // Puts the shown bands one below the other from the first band's top, so a hidden
+    // band leaves no gap.
+    void StackBands();
+
+    // The caption text_id at top, the slider of n steps under it, the value beside it;
+    // one band.
     SliderRow MakeSliderRow(int id, const std::string& text_id, int n, int top, int value_width = 46);
     void ShowSliderRow(const SliderRow& row, bool shown);
 
-    // The caption "tc_adv_str4" at top and seven swatches under it, opened by a double
-    // click. A click asks to toggle a swatch: unchecking the last checked one is refused.
+    // The caption "tc_adv_str4" at top and seven swatches under it (one band), opened by
+    // a double click. A click asks to toggle a swatch: unchecking the last checked one is refused.
     // A colour chosen in a picker checks its swatch. Both call Changed().
     void MakeSwatchRow(int top);
     // The first n swatches and, with any, the caption shown.
@@ -129,6 +137,13 @@ private:
         int flags = 0;
         bool shown = true;
     };
+    struct Band {
+        int top = 0;  // as laid out at first
+        int at = 0;   // now
+        int label = -1;
+        std::vector<int> captions;
+        std::vector<QWidget*> widgets;
+    };
     void LoadBackground();
     void OnSwatchToggle(bool check, int id);
     void OnSwatchColour(int id);
@@ -138,6 +153,7 @@ private:
     std::array<CColorBtnDlg*, kSwatches> m_swatches{};
     int m_capSwatches = -1;
     std::vector<Caption_> m_captions;
+    std::vector<Band> m_bands;  // in top order
 };
 
 }  // namespace quobel

@@ -36,6 +36,8 @@ CLedMsDlg_5307Std::CLedMsDlg_5307Std(PageHost& host, QWidget* parent) : CLedDlg(
     m_pDown = MakeButton({49, 198}, QStringLiteral("down_nr.png"), QStringLiteral("down_ov.png"),
                          QStringLiteral("down_dn.png"));
     MakeSwatchRow(226);
+    AddBand(153, m_capMulti, {}, {m_pMulti});
+    AddBand(178, m_capDir, {}, {m_pUp, m_pDown});
     for (CPngSliderBar* bar : {m_speed.bar, m_bright.bar}) {
         if (bar) connect(bar, &CPngSliderBar::SliderPos, this, &CLedMsDlg_5307Std::OnSlider);
     }
@@ -80,7 +82,7 @@ void CLedMsDlg_5307Std::ShowOptions(int a) {
     LedEffect shown = e;
     shown.dwColorMask = a == 7 && n == 0 ? 0x7Fu : (1u << n) - 1;
     SetSwatches(shown);
-    update();
+    StackBands();
 }
 
 void CLedMsDlg_5307Std::RefreshFromProfile() {

@@ -53,6 +53,7 @@ CLedPadDlg_Std::CLedPadDlg_Std(PageHost& host, QWidget* parent)
     m_pAcw = MakeButton({49, 172}, QStringLiteral("acow_nr.png"), QStringLiteral("acow_ov.png"),
                         QStringLiteral("acow_dn.png"));
     MakeSwatchRow(200);
+    AddBand(152, m_capDir, {}, {m_pCw, m_pAcw});
     for (int k = 0; k < kSwatches; ++k) Swatch(k)->SetColor(kDefaultColours[k]);
     for (CPngSliderBar* bar : {m_speed.bar, m_bright.bar}) {
         if (bar) connect(bar, &CPngSliderBar::SliderPos, this, &CLedPadDlg_Std::OnSlider);
@@ -77,7 +78,7 @@ void CLedPadDlg_Std::ShowOptions(int effect) {
     show(m_pAcw, o.dir);
     ShowCaption(m_capDir, o.dir);
     ShowSwatchRow(o.swatches);
-    update();
+    StackBands();
 }
 
 void CLedPadDlg_Std::SetSliders(const LedEffect& e) {
