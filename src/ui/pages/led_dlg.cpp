@@ -81,6 +81,12 @@ void CLedDlg::ListEffects(const std::string& name_prefix, int count, std::uint32
 
 int CLedDlg::SelectedEffect() const { return m_pEffect ? static_cast<int>(m_pEffect->SelectedValue()) : -1; }
 
+int CLedDlg::SelectStoredEffect(int stored, int count) {
+    if (m_pEffect && stored >= 0 && stored < count) m_pEffect->SelectValue(static_cast<std::uint32_t>(stored));
+    const int a = SelectedEffect();
+    return a >= 0 && a < count ? a : -1;
+}
+
 bool CLedDlg::ChooseEffect(int a) {
     if (!m_pEffect || a < 0 || !m_pEffect->SelectValue(static_cast<std::uint32_t>(a))) return false;
     OnEffectCommand();
@@ -121,6 +127,11 @@ CPngBtn* CLedDlg::MakeCheckBox(QPoint top_left) {
 CPngBtn* CLedDlg::MakeButton(QPoint top_left, const QString& normal, const QString& over, const QString& pressed) {
     return CPngBtn::Create(m_host.Skin(), this, m_imgBkg, top_left, normal, over, pressed, CPngBtn::kCheck, false,
                            {});
+}
+
+void CLedDlg::CheckOneOf(CPngBtn* first, CPngBtn* second, bool first_on) {
+    if (first) first->SetChecked(first_on);
+    if (second) second->SetChecked(!first_on);
 }
 
 CPngSliderBar* CLedDlg::MakeSlider(int id, int n, QPoint top_left) {

@@ -61,6 +61,9 @@ protected:
     void ListEffects(const std::string& name_prefix, int count, std::uint32_t hidden);
     // The effect value selected in the list; -1 with none.
     [[nodiscard]] int SelectedEffect() const;
+    // Selects the profile's effect when it is one of the count effects and listed; the
+    // effect selected then, or -1 when none of the count is.
+    int SelectStoredEffect(int stored, int count);
     // The user chose an effect in the list.
     virtual void OnEffectCommand() {}
 
@@ -105,6 +108,9 @@ protected:
     void ShowCaption(int caption, bool shown);
     // A skinned check box (check_nr/ov/dn.png) at top_left.
     CPngBtn* MakeCheckBox(QPoint top_left);
+    // Of two buttons that work as a pair (a direction, a mode), checks first when
+    // first_on and second otherwise; a missing button is passed over.
+    static void CheckOneOf(CPngBtn* first, CPngBtn* second, bool first_on);
     // A picture button of three pictures at top_left.
     CPngBtn* MakeButton(QPoint top_left, const QString& normal, const QString& over, const QString& pressed);
     // A slider of n steps (values 1..n) over the 170-pixel track at top_left.

@@ -160,8 +160,7 @@ void CLedKbDlg_642Std::ShowEffect(int a) {
         m_pPicture->SetMode(CKBColorDlg::kModeLighting);
         m_pPicture->ClearCellColours();
     }
-    if (m_pLightMode) m_pLightMode->SetChecked(true);
-    if (m_pKeyMode) m_pKeyMode->SetChecked(false);
+    CheckOneOf(m_pLightMode, m_pKeyMode, true);
 
     const KbLedOpt opt = per_key || a >= kKbLedEffects ? KbLedOpt{} : kb.LedOpt[a];
     const LedEffect eff = per_key || a >= kKbEffects ? LedEffect{} : pro->Kb.Effects[a];
@@ -193,8 +192,7 @@ void CLedKbDlg_642Std::ShowEffect(int a) {
         SetCaptionText(m_capMulti, m_host.Skin().Text(rainbow_label ? "tc_adv_str1" : "tc_adv_str5"));
         m_pColour->SetColor(eff.clr[std::clamp(eff.nColorIndex, 0, 6)]);
         if (m_pMulti) m_pMulti->SetChecked(eff.bColorful != 0);
-        if (m_pLeft) m_pLeft->SetChecked(eff.nDir == 1);
-        if (m_pRight) m_pRight->SetChecked(eff.nDir != 1);
+        CheckOneOf(m_pLeft, m_pRight, eff.nDir == 1);
         if (m_pSpeed) m_pSpeed->SetPos(eff.nSpeed, false);
         if (m_pBright) m_pBright->SetPos(kb.nKbDrawType == 1 && !opt.bBright ? kb.nBriNum : eff.nBright, false);
     }
@@ -336,15 +334,13 @@ void CLedKbDlg_642Std::OnMultiClicked() {
 
 void CLedKbDlg_642Std::OnDirection(bool left) {
     if (!m_host.CurrentProfile() || !m_pLeft || !m_pRight) return;
-    m_pLeft->SetChecked(left);
-    m_pRight->SetChecked(!left);
+    CheckOneOf(m_pLeft, m_pRight, left);
     StoreAndApply(kApplyAllGroups);
     StartPreview();
 }
 
 void CLedKbDlg_642Std::OnModeBox(bool lighting) {
-    if (m_pKeyMode) m_pKeyMode->SetChecked(!lighting);
-    if (m_pLightMode) m_pLightMode->SetChecked(lighting);
+    CheckOneOf(m_pLightMode, m_pKeyMode, lighting);
     emit ledModeChanged(lighting ? 1 : 0);
     if (lighting) {
         const ProfileData* pro = m_host.CurrentProfile();

@@ -6,7 +6,6 @@
 #include "profile/profile_data.h"
 #include "ui/pages/color_btn_dlg.h"
 #include "ui/pages/key_mark_dlg.h"
-#include "ui/skin/combo_btn.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/png_slider.h"
 
@@ -88,14 +87,11 @@ void CLedMsDlg_5307Std::ShowOptions(int a) {
 void CLedMsDlg_5307Std::RefreshFromProfile() {
     const ProfileData* pro = m_host.CurrentProfile();
     if (!pro) return;
-    const int a = pro->Ms.nEffect;
-    if (a >= 0 && a <= kLastEffect && EffectList()) EffectList()->SelectValue(static_cast<std::uint32_t>(a));
-    const int shown = SelectedEffect();
-    if (shown < 0 || shown > kLastEffect) return;
+    const int shown = SelectStoredEffect(pro->Ms.nEffect, kLastEffect + 1);
+    if (shown < 0) return;
     ShowOptions(shown);
     const LedEffect& e = pro->Ms.Effects[shown];
-    if (m_pUp) m_pUp->SetChecked(e.nDir == kUp);
-    if (m_pDown) m_pDown->SetChecked(e.nDir != kUp);
+    CheckOneOf(m_pUp, m_pDown, e.nDir == kUp);
     if (m_pMulti) m_pMulti->SetChecked(e.bColorful != 0);
     SetSwatches(e);
     m_bFilled = true;
@@ -133,8 +129,7 @@ void CLedMsDlg_5307Std::OnSlider(int value, int id) {
 }
 
 void CLedMsDlg_5307Std::OnDirection(bool up) {
-    if (m_pUp) m_pUp->SetChecked(up);
-    if (m_pDown) m_pDown->SetChecked(!up);
+    CheckOneOf(m_pUp, m_pDown, up);
     Changed();
 }
 

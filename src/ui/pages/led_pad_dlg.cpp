@@ -5,7 +5,6 @@
 #include "lighting/pad_preview.h"
 #include "ui/pages/color_btn_dlg.h"
 #include "ui/pages/pad_mark_dlg.h"
-#include "ui/skin/combo_btn.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/png_slider.h"
 
@@ -91,15 +90,12 @@ void CLedPadDlg_Std::SetSliders(const LedEffect& e) {
 void CLedPadDlg_Std::RefreshFromProfile() {
     const ProfileData* pro = m_host.CurrentProfile();
     if (!pro) return;
-    const int a = pro->Pad.nEffect;
-    if (a >= 0 && a < kEffects && EffectList()) EffectList()->SelectValue(static_cast<std::uint32_t>(a));
-    const int shown = SelectedEffect();
-    if (shown < 0 || shown >= kEffects) return;
+    const int shown = SelectStoredEffect(pro->Pad.nEffect, kEffects);
+    if (shown < 0) return;
     ShowOptions(shown);
     const LedEffect& e = pro->Pad.Effects[shown];
     SetSliders(e);
-    if (m_pCw) m_pCw->SetChecked(e.nDir == kClockwise);
-    if (m_pAcw) m_pAcw->SetChecked(e.nDir != kClockwise);
+    CheckOneOf(m_pCw, m_pAcw, e.nDir == kClockwise);
     SetSwatches(e);
     m_bFilled = true;
     StartPreview();
@@ -148,8 +144,7 @@ void CLedPadDlg_Std::OnSlider(int value, int id) {
 }
 
 void CLedPadDlg_Std::OnDirection(bool clockwise) {
-    if (m_pCw) m_pCw->SetChecked(clockwise);
-    if (m_pAcw) m_pAcw->SetChecked(!clockwise);
+    CheckOneOf(m_pCw, m_pAcw, clockwise);
     Changed();
 }
 
