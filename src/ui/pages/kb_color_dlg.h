@@ -5,7 +5,6 @@
 // dragging a selection rectangle. In lighting mode it runs the lighting preview: the
 // frame state machines write the cells, the picture only draws them.
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPolygon>
 #include <QTimer>
@@ -17,6 +16,7 @@
 #include "config/key_info.h"
 #include "lighting/kb_preview.h"
 #include "ui/pages/page.h"
+#include "ui/pages/preview_timer.h"
 
 namespace quobel {
 
@@ -134,12 +134,10 @@ private:
     std::unique_ptr<lighting::RandomSource> m_random;
     std::unique_ptr<lighting::Preview> m_preview;  // uses m_random: declared after it
     QTimer m_timer;
-    QElapsedTimer m_clock;     // since the timer started
-    qint64 m_nFramesDone = 0;  // frames computed since then
+    FrameClock m_frames;  // since the timer started
     // Wake-ups, not drawing, are most of a frame's cost: at most 40 a second, the
     // frames due computed together.
     static constexpr int kMinTick = 25;
-    static constexpr int kMaxCatchUp = 8;   // frames computed at most per tick
     static constexpr int kMaxDirtyKeys = 16;  // more changed keys repaint the whole picture
     QWidget* m_pWatched = nullptr;
 };
