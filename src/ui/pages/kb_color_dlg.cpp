@@ -201,12 +201,6 @@ void CKBColorDlg::SetRandomSource(std::unique_ptr<lighting::RandomSource> random
     m_random = std::move(random);
 }
 
-void CKBColorDlg::SetPreviewPause(bool pause) {
-    CPicturePage::SetPreviewPause(pause);
-    UpdateTimer();
-    update();
-}
-
 void CKBColorDlg::UpdateTimer() {
     const bool run = m_preview && m_preview->Interval() > 0 && !m_bPreviewPause && m_nMode == kModeLighting &&
                      isVisible() && !window()->isMinimized();

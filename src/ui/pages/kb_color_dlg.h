@@ -81,7 +81,6 @@ public:
     void SetRandomSource(std::unique_ptr<lighting::RandomSource> random);
     [[nodiscard]] const lighting::KbPreviewSetup& Setup() const { return m_setup; }
 
-    void SetPreviewPause(bool pause) override;
     // Marks the keys whose function in the shown layer differs from the factory function.
     void RefreshFromProfile() override;
     void ReloadSkin() override;
@@ -105,7 +104,7 @@ protected:
 
 private:
     void BuildImages();
-    void UpdateTimer();
+    void UpdateTimer() override;
     void OnTick();
     void Advance(int frames);
     void ResetIntensities();
