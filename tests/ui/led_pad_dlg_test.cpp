@@ -68,6 +68,30 @@ TEST(PadLightingPage, DirectionAndBrightnessAreStoredWithTheirCodes) {
     EXPECT_EQ(t.Pad().Effects[0].nBright, 0x20);
 }
 
+// Rows sit at 64 (speed), 108 (brightness), 152 (direction) and 200 (colours) with all
+// shown; a hidden row takes no room, so the rows below it move up.
+TEST(PadLightingPage, RowsBelowAHiddenRowMoveUp) {
+    PadPage t;
+    struct Case {
+        int effect;
+        int bright_bar, cw_button, swatch;  // tops; -1: hidden
+    };
+    const Case cases[] = {
+        {0, 128, 172, -1},   // speed, brightness and direction
+        {3, -1, -1, 130},    // speed and colours
+        {1, 84, -1, 130},    // brightness and one colour
+        {10, -1, -1, -1},    // nothing below the list
+        {0, 128, 172, -1},   // all back in their places
+    };
+    for (const Case& c : cases) {
+        ChooseItem(t.page->EffectList(), static_cast<std::uint32_t>(c.effect));
+        const auto top = [](const QWidget* w) { return w->isVisible() ? w->y() : -1; };
+        EXPECT_EQ(top(t.page->BrightSlider()), c.bright_bar) << c.effect;
+        EXPECT_EQ(top(t.page->ClockwiseButton()), c.cw_button) << c.effect;
+        EXPECT_EQ(top(t.page->Swatch(0)), c.swatch) << c.effect;
+    }
+}
+
 TEST(PadLightingPage, ApplyNowOffSendsNothingAndOnWritesThePageStateToThePad) {
     {
         PadPage off(false);

@@ -9,21 +9,14 @@
 
 namespace quobel::test {
 
-namespace {
-
-// The simulated devices answer at once; the pauses between reports are skipped. Shared by
-// the apply threads, so it keeps nothing.
-class NoSleeper final : public Sleeper {
-public:
-    void Sleep(std::chrono::milliseconds) override {}
-};
-
-NoSleeper& Pauses() {
-    static NoSleeper s;
+Sleeper& NoPauses() {
+    class Skipping final : public Sleeper {
+    public:
+        void Sleep(std::chrono::milliseconds) override {}
+    };
+    static Skipping s;
     return s;
 }
-
-}  // namespace
 
 int ScriptedModals::Exec(QDialog& dlg) {
     opened.push_back(dlg.windowTitle().isEmpty() ? QString(dlg.metaObject()->className()) : dlg.windowTitle());
@@ -68,7 +61,7 @@ TestPageHost::TestPageHost(const std::string& program_dir) {
 
     sim = MakeSimulatedDevices(config);
     threads = std::make_unique<ApplyThreads>(published, reporter);
-    const DeviceEnv env{sim.get(), &config, &reporter, &Pauses()};
+    const DeviceEnv env{sim.get(), &config, &reporter, &NoPauses()};
     for (DeviceKind kind : kDeviceKinds) {
         if (!IsConfigured(config.gVar, kind)) continue;
         DevicePair p = MakeDevicePair(kind, env, &macros);

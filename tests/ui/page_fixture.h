@@ -35,6 +35,10 @@ class CComboBtn;
 
 namespace quobel::test {
 
+// The simulated devices answer at once: every pause between reports is skipped. It keeps
+// nothing, so the apply threads of every fixture share it.
+Sleeper& NoPauses();
+
 // Opens a skinned list and clicks the entry with that item data, as a user does.
 void ChooseItem(CComboBtn* combo, std::uint32_t value);
 

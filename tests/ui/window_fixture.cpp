@@ -11,20 +11,6 @@
 
 namespace quobel::test {
 
-namespace {
-
-class NoPauses final : public Sleeper {
-public:
-    void Sleep(std::chrono::milliseconds) override {}
-};
-
-NoPauses& Pauses() {
-    static NoPauses s;
-    return s;
-}
-
-}  // namespace
-
 WindowFixture::AppFirst::AppFirst() { App(); }
 
 WindowFixture::WindowFixture(const std::string& program_dir) {
@@ -53,7 +39,7 @@ bool WindowFixture::Start() {
     env.hotplug = sim.get();
     for (std::size_t i = 0; i < 3; ++i) {
         env.hid[i] = sim.get();
-        env.sleeper[i] = realPauses ? static_cast<Sleeper*>(&real_) : &Pauses();
+        env.sleeper[i] = realPauses ? static_cast<Sleeper*>(&real_) : &NoPauses();
     }
     wnd = std::make_unique<CQuobelDlg>(env);
     return wnd->OnInitDialog();

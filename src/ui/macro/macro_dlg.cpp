@@ -402,6 +402,14 @@ bool CMacroDlg::RefuseWhileRecording() {
     return true;
 }
 
+void CMacroDlg::ShowRecordButton() {
+    if (!m_pRecord) return;
+    const QString text = Text(m_bRecording ? "tc_macro_stop" : "tc_macro_start");
+    m_pRecord->SetChecked(m_bRecording);
+    m_pRecord->SetCaption(text, kRecordCaptionIndent);
+    if (m_ctx.gvar->bBtnTips) m_pRecord->setToolTip(text);
+}
+
 void CMacroDlg::OnRecordButton() {
     if (!m_bRecording) {
         if (!SelectedMacroRow()) {
@@ -410,22 +418,14 @@ void CMacroDlg::OnRecordButton() {
             return;
         }
         m_bRecording = true;
-        if (m_pRecord) {
-            m_pRecord->SetChecked(true);
-            m_pRecord->SetCaption(Text("tc_macro_stop"), kRecordCaptionIndent);
-            if (m_ctx.gvar->bBtnTips) m_pRecord->setToolTip(Text("tc_macro_stop"));
-        }
+        ShowRecordButton();
         ClearEvents();
         if (m_pCountRadio && m_pCountRadio->IsChecked()) ShowCount(false);
         setFocus();
         return;
     }
     m_bRecording = false;
-    if (m_pRecord) {
-        m_pRecord->SetChecked(false);
-        m_pRecord->SetCaption(Text("tc_macro_start"), kRecordCaptionIndent);
-        if (m_ctx.gvar->bBtnTips) m_pRecord->setToolTip(Text("tc_macro_start"));
-    }
+    ShowRecordButton();
     if (m_pCountRadio && m_pCountRadio->IsChecked()) ShowCount(true);
     MarkChanged(kBothChanged);
 }

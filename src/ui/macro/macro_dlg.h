@@ -120,6 +120,8 @@ private:
     void FlushAll();
     bool HandleKey(QObject* target, QEvent* event);
     void OnRecordButton();
+    // The record button pressed with "stop" while recording, else up with "start".
+    void ShowRecordButton();
     void RecordKey(int vk, bool release);
     // True (and the message shown) while recording: every other command waits.
     bool RefuseWhileRecording();

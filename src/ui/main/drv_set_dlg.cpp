@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPainter>
-#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -52,20 +51,14 @@ CDrvSetDlg::CDrvSetDlg(CQuobelDlg& wnd, QWidget* parent) : CSkinDlg(wnd.Skin(), 
 }
 
 bool CDrvSetDlg::Init() {
-    const QImage bkg = LoadPicture(m_ctx.CommonPath("pickfundlg.png"));
-    if (bkg.isNull()) {
-        QTimer::singleShot(0, this, [this] { done(2); });
-        return false;
-    }
-    SetBackground(bkg, m_ctx.gvar->clrMaskMsg);
-    CentreOverParent();
+    if (!InitSkinned(QStringLiteral("pickfundlg.png"))) return false;
+    const QImage bkg = Background();
     setFont(DialogFont(14, 400));
     const GVar& g = *m_ctx.gvar;
     const int w = bkg.width();
     const int h = bkg.height();
 
-    m_pExit = CPngBtn::Create(m_ctx, this, bkg, {w - 36, 10}, "exit_nr.png", "exit_ov.png", "exit_ov.png",
-                              CPngBtn::kPush, false, {});
+    m_pExit = MakeExitButton();
     if (m_pExit) connect(m_pExit, &QAbstractButton::clicked, this, &CDrvSetDlg::OnExit);
 
     m_pSound = new QLineEdit(this);

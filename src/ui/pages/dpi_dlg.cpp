@@ -57,13 +57,12 @@ void CDpiGridDlg::SetPictures(const QImage& normal, const QImage& focused) {
 }
 
 void CDpiGridDlg::SetGround(const QImage& page_ground) {
-    m_imgPageGround = page_ground;
-    m_imgGround = CropBackground(page_ground, geometry());
+    m_ground.Set(page_ground, geometry());
     update();
 }
 
 void CDpiGridDlg::moveEvent(QMoveEvent* event) {
-    if (!m_imgPageGround.isNull()) m_imgGround = CropBackground(m_imgPageGround, geometry());
+    m_ground.Moved(geometry());
     QWidget::moveEvent(event);
 }
 
@@ -100,7 +99,7 @@ void CDpiGridDlg::SetOff(bool off) {
 
 void CDpiGridDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (!m_imgGround.isNull()) p.drawImage(0, 0, m_imgGround);
+    m_ground.Draw(p);
     const QImage& picture = m_bFocus ? m_imgFocus : m_imgNormal;
     if (!picture.isNull()) p.drawImage(0, 0, picture);
     p.setFont(RowFont(m_ctx.font));

@@ -11,6 +11,7 @@
 
 #include "base/geometry.h"
 #include "ui/pages/page.h"
+#include "ui/skin/skin.h"
 
 namespace quobel {
 
@@ -60,7 +61,8 @@ private:
     bool m_bCurrent = false;
     bool m_bXY = false;
     bool m_bOff = false;
-    QImage m_imgNormal, m_imgFocus, m_imgGround, m_imgPageGround;
+    QImage m_imgNormal, m_imgFocus;
+    ParentGround m_ground;
 };
 
 class CDpiDlg : public CPage {

@@ -75,8 +75,7 @@ bool CFirekeyDlg::Init() {
     const QFont font = DialogFont(16, 600);
     setFont(font);
 
-    m_pExit = CPngBtn::Create(m_ctx, this, bkg, {w - 36, 10}, "exit_nr.png", "exit_ov.png", "exit_ov.png",
-                              CPngBtn::kPush, false, {});
+    m_pExit = MakeExitButton();
     m_pOk = CPngBtn::Create(m_ctx, this, bkg, {w - 122, h - 42}, "button3_nr.png", "button3_ov.png",
                             "button3_dn.png", CPngBtn::kPush, false, m_ctx.Text("tc_ok"));
     m_pKey = CPngBtn::Create(m_ctx, this, bkg, {kFieldX, kRowKey}, "combo_nr.png", "combo_ov.png", "combo_ov.png",

@@ -42,6 +42,20 @@ CPngBtn* MakeCloseButton(const SkinContext& ctx, QWidget* parent, const QImage& 
                            QStringLiteral("exit_ov.png"), QStringLiteral("exit_ov.png"), CPngBtn::kPush, false, {});
 }
 
+// A list of picture rows as both gun dialogs show it: no frame, no selection or hover
+// colour, the row under the pointer highlighted.
+CTreeCtrlImageEx* MakePictureList(const SkinContext& ctx, QWidget* parent, const QImage& bkg, int id, const QRect& rect,
+                                  int row_height) {
+    auto* list = new CTreeCtrlImageEx(ctx, parent);
+    list->Create(id, bkg, rect, {}, {}, ctx.font);
+    list->SetRowHeight(row_height);
+    list->SetSelColour(0);
+    list->SetHoverHighlight(true);
+    list->SetHoverColour(0);
+    list->SetFrameColour(0);
+    return list;
+}
+
 CPngBtn* MakeOkButton(const SkinContext& ctx, QWidget* parent, const QImage& bkg) {
     return CPngBtn::Create(ctx, parent, bkg, QPoint(364, 569), QStringLiteral("button3_nr.png"),
                            QStringLiteral("button3_ov.png"), QStringLiteral("button3_ov.png"), CPngBtn::kPush, false,
@@ -84,14 +98,8 @@ bool ChijiDlg::Init() {
     m_pOk = MakeOkButton(m_ctx, this, m_imgBkg);
     if (m_pOk) connect(m_pOk, &CPngBtn::clicked, this, &ChijiDlg::OnOk);
 
-    m_pList = new CTreeCtrlImageEx(m_ctx, this);
-    m_pList->Create(kListId, m_imgBkg, QRect(QPoint(37, 145), QPoint(193, 584)), {}, {}, m_ctx.font);
-    m_pList->SetRowHeight(kGunRowHeight);
-    m_pList->SetSelColour(0);
-    m_pList->SetHoverHighlight(true);
-    m_pList->SetHoverColour(0);
+    m_pList = MakePictureList(m_ctx, this, m_imgBkg, kListId, QRect(QPoint(37, 145), QPoint(193, 584)), kGunRowHeight);
     m_pList->SetAlign(CTreeCtrlImageEx::kCentre);
-    m_pList->SetFrameColour(0);
     for (int g = 0; g < kGunCount; ++g) {
         m_items[static_cast<std::size_t>(g)] =
             m_pList->AddImageItem(nullptr, LoadPicture(m_ctx.SkinPath(GunPicture(g, false))),
@@ -259,15 +267,10 @@ bool ChijiModeDlg::Init() {
     m_pOk = MakeOkButton(m_ctx, this, m_imgBkg);
     if (m_pOk) connect(m_pOk, &CPngBtn::clicked, this, &ChijiModeDlg::OnOk);
 
-    m_pList = new CTreeCtrlImageEx(m_ctx, this);
-    m_pList->Create(kListId, m_imgBkg, QRect(QPoint(160, 190), QPoint(419, 329)), {}, {}, m_ctx.font);
-    m_pList->SetRowHeight(kSlotRowHeight);
-    m_pList->SetSelColour(0);
-    m_pList->SetHoverHighlight(true);
-    m_pList->SetHoverColour(0);
+    m_pList = MakePictureList(m_ctx, this, m_imgBkg, kListId, QRect(QPoint(160, 190), QPoint(419, 329)),
+                              kSlotRowHeight);
     m_pList->SetIgnoreSelectedClick(false);
     m_pList->SetAlign(CTreeCtrlImageEx::kLeft10);
-    m_pList->SetFrameColour(0);
     m_pList->SetCaptionRect(QRect(172, 0, 84, 0));
     m_pList->SetTextColours(m_ctx.gvar->clrTxt, m_ctx.gvar->clrTxt);
     for (int i = 0; i < 2; ++i) {

@@ -201,20 +201,13 @@ void CKBColorDlg::SetRandomSource(std::unique_ptr<lighting::RandomSource> random
     m_random = std::move(random);
 }
 
-void CKBColorDlg::SetPreviewPause(bool pause) {
-    CPicturePage::SetPreviewPause(pause);
-    UpdateTimer();
-    update();
-}
-
 void CKBColorDlg::UpdateTimer() {
     const bool run = m_preview && m_preview->Interval() > 0 && !m_bPreviewPause && m_nMode == kModeLighting &&
                      isVisible() && !window()->isMinimized();
     if (!run) {
         m_timer.stop();
     } else if (!m_timer.isActive()) {
-        m_clock.start();
-        m_nFramesDone = 0;
+        m_frames.Start();
         m_timer.start(std::max(m_preview->Interval(), kMinTick));
     }
 }
@@ -226,11 +219,7 @@ void CKBColorDlg::OnTick() {
     }
     // The timer fires at most every kMinTick ms; the frames due since the last tick are
     // computed at the preview's own interval, so the animation keeps its speed.
-    const int interval = m_preview->Interval();
-    const qint64 due = m_clock.elapsed() / interval;
-    const int frames = static_cast<int>(std::clamp<qint64>(due - m_nFramesDone, 1, kMaxCatchUp));
-    m_nFramesDone = std::max(due, m_nFramesDone + 1);
-    Advance(frames);
+    Advance(m_frames.FramesDue(m_preview->Interval()));
 }
 
 void CKBColorDlg::Advance(int frames) {

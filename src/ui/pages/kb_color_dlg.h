@@ -5,7 +5,6 @@
 // dragging a selection rectangle. In lighting mode it runs the lighting preview: the
 // frame state machines write the cells, the picture only draws them.
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPolygon>
 #include <QTimer>
@@ -17,6 +16,7 @@
 #include "config/key_info.h"
 #include "lighting/kb_preview.h"
 #include "ui/pages/page.h"
+#include "ui/pages/preview_timer.h"
 
 namespace quobel {
 
@@ -81,7 +81,6 @@ public:
     void SetRandomSource(std::unique_ptr<lighting::RandomSource> random);
     [[nodiscard]] const lighting::KbPreviewSetup& Setup() const { return m_setup; }
 
-    void SetPreviewPause(bool pause) override;
     // Marks the keys whose function in the shown layer differs from the factory function.
     void RefreshFromProfile() override;
     void ReloadSkin() override;
@@ -105,7 +104,7 @@ protected:
 
 private:
     void BuildImages();
-    void UpdateTimer();
+    void UpdateTimer() override;
     void OnTick();
     void Advance(int frames);
     void ResetIntensities();
@@ -134,12 +133,10 @@ private:
     std::unique_ptr<lighting::RandomSource> m_random;
     std::unique_ptr<lighting::Preview> m_preview;  // uses m_random: declared after it
     QTimer m_timer;
-    QElapsedTimer m_clock;     // since the timer started
-    qint64 m_nFramesDone = 0;  // frames computed since then
+    FrameClock m_frames;  // since the timer started
     // Wake-ups, not drawing, are most of a frame's cost: at most 40 a second, the
     // frames due computed together.
     static constexpr int kMinTick = 25;
-    static constexpr int kMaxCatchUp = 8;   // frames computed at most per tick
     static constexpr int kMaxDirtyKeys = 16;  // more changed keys repaint the whole picture
     QWidget* m_pWatched = nullptr;
 };

@@ -72,8 +72,7 @@ void CKeyFunPickDlg::Init() {
     const int w = width();
     const int h = height();
 
-    m_pExit = CPngBtn::Create(m_ctx, this, bkg, {w - 36, 10}, "exit_nr.png", "exit_ov.png", "exit_ov.png",
-                              CPngBtn::kPush, false, {});
+    m_pExit = MakeExitButton();
     m_pCancel = CPngBtn::Create(m_ctx, this, bkg, {w - 112, h - 44}, "button3_nr.png", "button3_ov.png",
                                 "button3_dn.png", CPngBtn::kPush, false, m_ctx.Text("tc_cancel"));
     m_pOk = CPngBtn::Create(m_ctx, this, bkg, {w - 214, h - 44}, "button3_nr.png", "button3_ov.png",

@@ -123,12 +123,6 @@ void CKeyMarkDlg::SetPreview(std::unique_ptr<lighting::MsPreview> preview) {
     update();
 }
 
-void CKeyMarkDlg::SetPreviewPause(bool pause) {
-    CPicturePage::SetPreviewPause(pause);
-    UpdateTimer();
-    update();
-}
-
 void CKeyMarkDlg::UpdateTimer() { m_timer.Update(m_preview ? m_preview->Interval() : 0, PreviewPaused()); }
 
 void CKeyMarkDlg::AdvancePreview() { Advance(1); }

@@ -40,7 +40,6 @@ public:
 
     // The lighting preview (null: none) glowing through ms_mk.skn; its first frame shows at once.
     void SetPreview(std::unique_ptr<lighting::MsPreview> preview);
-    void SetPreviewPause(bool pause) override;
     void AdvancePreview();
     [[nodiscard]] bool PreviewRunning() const { return m_timer.Running(); }
     // What is drawn now: the picture with the preview's glow.
@@ -57,7 +56,7 @@ private:
     void Advance(int frames);
     // Makes the frame of the preview's zones; false when it is the one shown.
     bool Compose();
-    void UpdateTimer();
+    void UpdateTimer() override;
 
     QImage m_imgNormal;
     QImage m_imgHighlight;

@@ -5,9 +5,11 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <string>
 
 #include "ui/keymap.h"
 #include "ui/pages/color_btn_dlg.h"
+#include "ui/skin/combo_btn.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/png_slider.h"
 #include "ui/skin/skin.h"
@@ -48,6 +50,9 @@ void CLedDlg::ReloadSkin() {
 }
 
 void CLedDlg::ReloadTexts() {
+    const int effect = SelectedEffect();
+    FillEffectList();
+    if (m_pEffect && effect >= 0) m_pEffect->SelectValue(static_cast<std::uint32_t>(effect));
     for (Caption_& c : m_captions)
         if (!c.id.empty()) c.text = m_host.Skin().Text(c.id);
     update();
@@ -57,6 +62,35 @@ QString CLedDlg::Caption(const std::string& id) const {
     for (const Caption_& c : m_captions)
         if (c.id == id) return c.text;
     return {};
+}
+
+void CLedDlg::MakeEffectList(QPoint top_left, const QString& pressed) {
+    m_pEffect = CComboBtn::Create(m_host.Skin(), this, m_imgBkg, top_left, QStringLiteral("combo2_nr.png"),
+                                  QStringLiteral("combo2_ov.png"), pressed);
+    if (m_pEffect) connect(m_pEffect, &CComboBtn::Command, this, [this] { OnEffectCommand(); });
+}
+
+void CLedDlg::ListEffects(const std::string& name_prefix, int count, std::uint32_t hidden) {
+    if (!m_pEffect) return;
+    m_pEffect->ClearList(0);
+    for (int i = 0; i < count; ++i) {
+        if ((hidden & (1u << i)) == 0)
+            m_pEffect->AddItem(0, m_host.Skin().Text(name_prefix + std::to_string(i + 1)), static_cast<std::uint32_t>(i));
+    }
+}
+
+int CLedDlg::SelectedEffect() const { return m_pEffect ? static_cast<int>(m_pEffect->SelectedValue()) : -1; }
+
+int CLedDlg::SelectStoredEffect(int stored, int count) {
+    if (m_pEffect && stored >= 0 && stored < count) m_pEffect->SelectValue(static_cast<std::uint32_t>(stored));
+    const int a = SelectedEffect();
+    return a >= 0 && a < count ? a : -1;
+}
+
+bool CLedDlg::ChooseEffect(int a) {
+    if (!m_pEffect || a < 0 || !m_pEffect->SelectValue(static_cast<std::uint32_t>(a))) return false;
+    OnEffectCommand();
+    return true;
 }
 
 int CLedDlg::AddCaption(const QRect& rc, const std::string& id, int flags) {
@@ -95,6 +129,11 @@ CPngBtn* CLedDlg::MakeButton(QPoint top_left, const QString& normal, const QStri
                            {});
 }
 
+void CLedDlg::CheckOneOf(CPngBtn* first, CPngBtn* second, bool first_on) {
+    if (first) first->SetChecked(first_on);
+    if (second) second->SetChecked(!first_on);
+}
+
 CPngSliderBar* CLedDlg::MakeSlider(int id, int n, QPoint top_left) {
     auto* bar = new CPngSliderBar(m_host.Skin(), this);
     if (!bar->Create(QStringLiteral("bar.png"), QStringLiteral("bar_ov.png"), QStringLiteral("slider2.png"),
@@ -108,11 +147,35 @@ CPngSliderBar* CLedDlg::MakeSlider(int id, int n, QPoint top_left) {
 
 QString CLedDlg::HexPercent(int value) { return QString::number(value, 16) + QStringLiteral(" %"); }
 
+void CLedDlg::AddBand(int top, int label, std::vector<int> captions, std::vector<QWidget*> widgets) {
+    captions.push_back(label);
+    std::erase(widgets, nullptr);
+    const auto at = std::upper_bound(m_bands.begin(), m_bands.end(), top, [](int t, const Band& b) { return t < b.top; });
+    m_bands.insert(at, Band{top, top, label, std::move(captions), std::move(widgets)});
+}
+
+void CLedDlg::StackBands() {
+    if (m_bands.empty()) return;
+    int y = m_bands.front().top;
+    for (std::size_t i = 0; i < m_bands.size(); ++i) {
+        Band& b = m_bands[i];
+        if (!m_captions.at(static_cast<std::size_t>(b.label)).shown) continue;
+        if (const int dy = y - b.at; dy != 0) {
+            for (QWidget* w : b.widgets) w->move(w->x(), w->y() + dy);
+            for (int c : b.captions) m_captions.at(static_cast<std::size_t>(c)).rc.translate(0, dy);
+            b.at = y;
+        }
+        if (i + 1 < m_bands.size()) y += m_bands[i + 1].top - b.top;
+    }
+    update();
+}
+
 CLedDlg::SliderRow CLedDlg::MakeSliderRow(int id, const std::string& text_id, int n, int top, int value_width) {
     SliderRow row;
     row.caption = AddCaption({10, top, 170, 18}, text_id);
     row.bar = MakeSlider(id, n, {10, top + 20});
     row.value = AddValueCaption({190, top + 14, value_width, 20});
+    AddBand(top, row.caption, {row.value}, {row.bar});
     return row;
 }
 
@@ -132,6 +195,7 @@ void CLedDlg::MakeSwatchRow(int top) {
         connect(sw, &CColorBtnDlg::ColorClick, this, [this](Colour, int id) { OnSwatchColour(id); });
         m_swatches[static_cast<std::size_t>(k)] = sw;
     }
+    AddBand(top, m_capSwatches, {}, {m_swatches.begin(), m_swatches.end()});
 }
 
 void CLedDlg::ShowSwatchRow(int n) {

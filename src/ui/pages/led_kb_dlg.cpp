@@ -20,6 +20,14 @@ namespace {
 // never shown and keep these.
 constexpr Colour kSwatchColours[7] = {0x0000FF, 0xFF0000, 0x00FF00, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 constexpr int kLastGroup = kColourGroups - 1;
+constexpr const char* kEffectNames = "tc_kb_led";
+
+// A group past the last one is logged and read as the first.
+int KnownGroup(int g) {
+    if (g <= kLastGroup) return g;
+    LogPrint("Get wrong nCurGameGroup value");
+    return 0;
+}
 
 int SliderValue(const CPngSliderBar* bar) {
     if (!bar || !bar->Slider()) return 0;
@@ -37,8 +45,7 @@ CLedKbDlg_642Std::CLedKbDlg_642Std(PageHost& host, QWidget* parent) : CLedDlg(ho
     AddCaption({34, 14, 200, 20}, "tc_kb1");
     AddCaption({34, 40, 200, 20}, "tc_kb2");
 
-    m_pEffect = CComboBtn::Create(host.Skin(), this, Background(), {10, 72}, QStringLiteral("combo2_nr.png"),
-                                  QStringLiteral("combo2_ov.png"), QStringLiteral("combo2_ov.png"));
+    MakeEffectList({10, 72}, QStringLiteral("combo2_ov.png"));
     m_capSpeed = AddCaption({10, 102, 170, 18}, "tc_speed");
     m_pSpeed = MakeSlider(kSpeedSlider, kb.nSpeedNum, {10, 122});
     m_capSpeedValue = AddValueCaption({190, 116, 40, 20});
@@ -74,7 +81,6 @@ CLedKbDlg_642Std::CLedKbDlg_642Std(PageHost& host, QWidget* parent) : CLedDlg(ho
 
     if (m_pKeyMode) connect(m_pKeyMode, &CPngBtn::clicked, this, [this] { OnModeBox(false); });
     if (m_pLightMode) connect(m_pLightMode, &CPngBtn::clicked, this, [this] { OnModeBox(true); });
-    if (m_pEffect) connect(m_pEffect, &CComboBtn::Command, this, &CLedKbDlg_642Std::OnEffectCommand);
     if (m_pGroup) connect(m_pGroup, &CComboBtn::Command, this, &CLedKbDlg_642Std::OnGroupCommand);
     if (m_pMulti) connect(m_pMulti, &CPngBtn::clicked, this, &CLedKbDlg_642Std::OnMultiClicked);
     if (m_pLeft) connect(m_pLeft, &CPngBtn::clicked, this, [this] { OnDirection(true); });
@@ -86,7 +92,8 @@ CLedKbDlg_642Std::CLedKbDlg_642Std(PageHost& host, QWidget* parent) : CLedDlg(ho
     }
     for (CColorBtnDlg* sw : {m_pColour, m_pPaint, m_pFill})
         connect(sw, &CColorBtnDlg::ColorClick, this, &CLedKbDlg_642Std::OnColorClick);
-    FillLists();
+    FillEffectList();
+    FillGroupList();
 }
 
 void CLedKbDlg_642Std::SetPicture(CKBColorDlg* picture) { m_pPicture = picture; }
@@ -98,47 +105,32 @@ bool CLedKbDlg_642Std::GroupEditable(int group) const {
     return group >= kb.byCustomGp[0] && group <= kb.byCustomGp[1];
 }
 
-void CLedKbDlg_642Std::FillLists() {
-    const KbDevCfg& kb = m_host.Cfg().gVar.KbDev;
+void CLedKbDlg_642Std::FillEffectList() {
     const int n = PerKeyEntry();
-    const auto name = [&](int i) { return m_host.Skin().Text("tc_kb_led" + std::to_string(i + 1)); };
-    if (m_pEffect) {
-        m_pEffect->ClearList(0);
-        for (int i = 0; i < n; ++i)
-            if ((kb.dwLedMask & (1u << i)) == 0) m_pEffect->AddItem(0, name(i), static_cast<std::uint32_t>(i));
-        m_pEffect->AddItem(0, name(n), static_cast<std::uint32_t>(n));
-    }
-    if (m_pGroup) {
-        m_pGroup->ClearList(0);
-        const int groups = std::min<int>(kb.byGaoshouGroupNum, kMaxColorGroups);
-        for (int g = 0; g < groups; ++g)
-            m_pGroup->AddItem(0, m_host.Skin().Text("tc_game_mode" + std::to_string(g + 1)),
-                              static_cast<std::uint32_t>(g));
-    }
+    ListEffects(kEffectNames, n, m_host.Cfg().gVar.KbDev.dwLedMask);
+    // The per-key colour entry is always offered, after the effects.
+    if (EffectList())
+        EffectList()->AddItem(0, m_host.Skin().Text(kEffectNames + std::to_string(n + 1)), static_cast<std::uint32_t>(n));
+}
+
+void CLedKbDlg_642Std::FillGroupList() {
+    if (!m_pGroup) return;
+    m_pGroup->ClearList(0);
+    const int groups = std::min<int>(m_host.Cfg().gVar.KbDev.byGaoshouGroupNum, kMaxColorGroups);
+    for (int g = 0; g < groups; ++g)
+        m_pGroup->AddItem(0, m_host.Skin().Text("tc_game_mode" + std::to_string(g + 1)), static_cast<std::uint32_t>(g));
 }
 
 void CLedKbDlg_642Std::ReloadTexts() {
-    const std::int64_t effect = m_pEffect ? m_pEffect->SelectedValue() : -1;
     const std::int64_t group = m_pGroup ? m_pGroup->SelectedValue() : -1;
-    FillLists();
-    if (m_pEffect && effect >= 0) m_pEffect->SelectValue(static_cast<std::uint32_t>(effect));
+    FillGroupList();
     if (m_pGroup && group >= 0) m_pGroup->SelectValue(static_cast<std::uint32_t>(group));
     CLedDlg::ReloadTexts();
 }
 
-int CLedKbDlg_642Std::SelectedEffect() const {
-    return m_pEffect ? static_cast<int>(m_pEffect->SelectedValue()) : -1;
-}
-
 int CLedKbDlg_642Std::SelectedGroup() const {
-    const ProfileData* pro = m_host.CurrentProfile();
-    int g = m_pGroup && m_pGroup->SelectedValue() >= 0 ? static_cast<int>(m_pGroup->SelectedValue())
-                                                        : (pro ? pro->Kb.nCurGameGroup : 0);
-    if (g > kLastGroup) {
-        LogPrint("Get wrong nCurGameGroup value");
-        g = 0;
-    }
-    return g;
+    if (m_pGroup && m_pGroup->SelectedValue() >= 0) return KnownGroup(static_cast<int>(m_pGroup->SelectedValue()));
+    return SelectedGroupFromProfile();
 }
 
 void CLedKbDlg_642Std::RefreshFromProfile() {
@@ -148,7 +140,7 @@ void CLedKbDlg_642Std::RefreshFromProfile() {
 }
 
 void CLedKbDlg_642Std::ShowEffectControls(bool shown) {
-    for (QWidget* w : std::initializer_list<QWidget*>{m_pEffect, m_pSpeed, m_pBright, m_pLeft, m_pRight, m_pMulti,
+    for (QWidget* w : std::initializer_list<QWidget*>{EffectList(), m_pSpeed, m_pBright, m_pLeft, m_pRight, m_pMulti,
                                                       m_pColour, m_pGroup, m_pPaint, m_pFill})
         if (w) w->setVisible(shown);
     for (int c : {m_capSpeed, m_capSpeedValue, m_capBright, m_capBrightValue, m_capDir, m_capMulti, m_capColour,
@@ -163,13 +155,12 @@ void CLedKbDlg_642Std::ShowEffect(int a) {
     const int n = PerKeyEntry();
     if (a < 0 || a > n) a = 0;
     const bool per_key = a == n;
-    if (m_pEffect) m_pEffect->SelectValue(static_cast<std::uint32_t>(a));
+    if (EffectList()) EffectList()->SelectValue(static_cast<std::uint32_t>(a));
     if (m_pPicture) {
         m_pPicture->SetMode(CKBColorDlg::kModeLighting);
         m_pPicture->ClearCellColours();
     }
-    if (m_pLightMode) m_pLightMode->SetChecked(true);
-    if (m_pKeyMode) m_pKeyMode->SetChecked(false);
+    CheckOneOf(m_pLightMode, m_pKeyMode, true);
 
     const KbLedOpt opt = per_key || a >= kKbLedEffects ? KbLedOpt{} : kb.LedOpt[a];
     const LedEffect eff = per_key || a >= kKbEffects ? LedEffect{} : pro->Kb.Effects[a];
@@ -178,7 +169,7 @@ void CLedKbDlg_642Std::ShowEffect(int a) {
     const auto show = [](QWidget* w, bool on) {
         if (w) w->setVisible(on);
     };
-    show(m_pEffect, true);
+    show(EffectList(), true);
     show(m_pSpeed, !per_key && opt.bSpeed);
     ShowCaption(m_capSpeed, !per_key && opt.bSpeed);
     ShowCaption(m_capSpeedValue, !per_key && opt.bSpeed);
@@ -201,8 +192,7 @@ void CLedKbDlg_642Std::ShowEffect(int a) {
         SetCaptionText(m_capMulti, m_host.Skin().Text(rainbow_label ? "tc_adv_str1" : "tc_adv_str5"));
         m_pColour->SetColor(eff.clr[std::clamp(eff.nColorIndex, 0, 6)]);
         if (m_pMulti) m_pMulti->SetChecked(eff.bColorful != 0);
-        if (m_pLeft) m_pLeft->SetChecked(eff.nDir == 1);
-        if (m_pRight) m_pRight->SetChecked(eff.nDir != 1);
+        CheckOneOf(m_pLeft, m_pRight, eff.nDir == 1);
         if (m_pSpeed) m_pSpeed->SetPos(eff.nSpeed, false);
         if (m_pBright) m_pBright->SetPos(kb.nKbDrawType == 1 && !opt.bBright ? kb.nBriNum : eff.nBright, false);
     }
@@ -228,12 +218,7 @@ void CLedKbDlg_642Std::ShowEffect(int a) {
 
 int CLedKbDlg_642Std::SelectedGroupFromProfile() const {
     const ProfileData* pro = m_host.CurrentProfile();
-    int g = pro ? pro->Kb.nCurGameGroup : 0;
-    if (g > kLastGroup) {
-        LogPrint("Get wrong nCurGameGroup value");
-        g = 0;
-    }
-    return g;
+    return KnownGroup(pro ? pro->Kb.nCurGameGroup : 0);
 }
 
 void CLedKbDlg_642Std::ShowGroupKeys() {
@@ -321,16 +306,10 @@ void CLedKbDlg_642Std::OnEffectCommand() {
     StoreAndApply(GroupEditable(g) ? kApplyAllGroups : kApplyHeader);
 }
 
-bool CLedKbDlg_642Std::ChooseEffect(int a) {
-    if (!m_pEffect || a < 0 || !m_pEffect->SelectValue(static_cast<std::uint32_t>(a))) return false;
-    OnEffectCommand();
-    return true;
-}
-
 bool CLedKbDlg_642Std::ChooseEffectOfCode(int code) {
     const KbDevCfg& kb = m_host.Cfg().gVar.KbDev;
-    if (!m_pEffect) return false;
-    for (const auto& item : m_pEffect->Items(0)) {
+    if (!EffectList()) return false;
+    for (const auto& item : EffectList()->Items(0)) {
         const int a = static_cast<int>(item.value);
         if (a < PerKeyEntry() && a < kKbLedEffects && kb.LedOpt[a].nEffectCode == code) return ChooseEffect(a);
     }
@@ -355,15 +334,13 @@ void CLedKbDlg_642Std::OnMultiClicked() {
 
 void CLedKbDlg_642Std::OnDirection(bool left) {
     if (!m_host.CurrentProfile() || !m_pLeft || !m_pRight) return;
-    m_pLeft->SetChecked(left);
-    m_pRight->SetChecked(!left);
+    CheckOneOf(m_pLeft, m_pRight, left);
     StoreAndApply(kApplyAllGroups);
     StartPreview();
 }
 
 void CLedKbDlg_642Std::OnModeBox(bool lighting) {
-    if (m_pKeyMode) m_pKeyMode->SetChecked(!lighting);
-    if (m_pLightMode) m_pLightMode->SetChecked(lighting);
+    CheckOneOf(m_pLightMode, m_pKeyMode, lighting);
     emit ledModeChanged(lighting ? 1 : 0);
     if (lighting) {
         const ProfileData* pro = m_host.CurrentProfile();

@@ -40,7 +40,6 @@ public:
     void ReloadTexts() override;
 
     // The controls, for the window's screenshots and the tests.
-    [[nodiscard]] CComboBtn* EffectList() const { return m_pEffect; }
     [[nodiscard]] CComboBtn* GroupList() const { return m_pGroup; }
     [[nodiscard]] CPngSliderBar* SpeedSlider() const { return m_pSpeed; }
     [[nodiscard]] CPngSliderBar* BrightSlider() const { return m_pBright; }
@@ -52,9 +51,6 @@ public:
     [[nodiscard]] CColorBtnDlg* EffectSwatch() const { return m_pColour; }
     [[nodiscard]] CColorBtnDlg* PaintSwatch() const { return m_pPaint; }
     [[nodiscard]] CColorBtnDlg* FillSwatch() const { return m_pFill; }
-    // Chooses an offered effect (item data) as a choice in the effect list does; false
-    // when the list does not offer it.
-    bool ChooseEffect(int a);
     // Chooses the first offered effect whose device code is `code` (its preview type).
     bool ChooseEffectOfCode(int code);
     // The item data of the per-key colour entry (the effect count).
@@ -66,20 +62,20 @@ signals:
 
 protected:
     bool OnPreviewKey(int vk, bool release) override;
+    void FillEffectList() override;
+    void OnEffectCommand() override;
 
 private:
-    void FillLists();
+    void FillGroupList();
     void ShowEffect(int a);
     void StartPreview();
     void ShowGroupKeys();
     void ShowEffectControls(bool shown);
     [[nodiscard]] bool GroupEditable(int group) const;
-    [[nodiscard]] int SelectedEffect() const;
     [[nodiscard]] int SelectedGroup() const;
     [[nodiscard]] int SelectedGroupFromProfile() const;
     void StoreAndApply(std::uint32_t code);
 
-    void OnEffectCommand();
     void OnGroupCommand();
     void OnMultiClicked();
     void OnDirection(bool left);
@@ -90,7 +86,6 @@ private:
     CKBColorDlg* m_pPicture = nullptr;
     CPngBtn* m_pKeyMode = nullptr;
     CPngBtn* m_pLightMode = nullptr;
-    CComboBtn* m_pEffect = nullptr;
     CPngSliderBar* m_pSpeed = nullptr;
     CPngSliderBar* m_pBright = nullptr;
     CPngBtn* m_pLeft = nullptr;

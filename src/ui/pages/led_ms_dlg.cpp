@@ -1,13 +1,11 @@
 #include "ui/pages/led_ms_dlg.h"
 
 #include <algorithm>
-#include <string>
 
 #include "lighting/ms_preview.h"
 #include "profile/profile_data.h"
 #include "ui/pages/color_btn_dlg.h"
 #include "ui/pages/key_mark_dlg.h"
-#include "ui/skin/combo_btn.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/png_slider.h"
 
@@ -26,8 +24,7 @@ int Offered(std::span<const int> values, int v) {
 
 CLedMsDlg_5307Std::CLedMsDlg_5307Std(PageHost& host, QWidget* parent) : CLedDlg(host, parent) {
     AddCaption({10, 10, 220, 18}, "tc_ms14");
-    m_pEffect = CComboBtn::Create(host.Skin(), this, Background(), {10, 30}, QStringLiteral("combo2_nr.png"),
-                                  QStringLiteral("combo2_ov.png"), QStringLiteral("combo2_dn.png"));
+    MakeEffectList({10, 30}, QStringLiteral("combo2_dn.png"));
     m_speed = MakeSliderRow(kSpeedSlider, "tc_speed", 3, 64);
     m_bright = MakeSliderRow(kBrightSlider, "tc_brightness", static_cast<int>(std::size(kBrightValues)), 108);
     if (m_bright.bar && m_bright.bar->Slider()) m_bright.bar->Slider()->SetValueTable(kBrightValues);
@@ -38,7 +35,8 @@ CLedMsDlg_5307Std::CLedMsDlg_5307Std(PageHost& host, QWidget* parent) : CLedDlg(
     m_pDown = MakeButton({49, 198}, QStringLiteral("down_nr.png"), QStringLiteral("down_ov.png"),
                          QStringLiteral("down_dn.png"));
     MakeSwatchRow(226);
-    if (m_pEffect) connect(m_pEffect, &CComboBtn::Command, this, &CLedMsDlg_5307Std::OnEffectCommand);
+    AddBand(153, m_capMulti, {}, {m_pMulti});
+    AddBand(178, m_capDir, {}, {m_pUp, m_pDown});
     for (CPngSliderBar* bar : {m_speed.bar, m_bright.bar}) {
         if (bar) connect(bar, &CPngSliderBar::SliderPos, this, &CLedMsDlg_5307Std::OnSlider);
     }
@@ -50,27 +48,10 @@ CLedMsDlg_5307Std::CLedMsDlg_5307Std(PageHost& host, QWidget* parent) : CLedDlg(
     }
     if (m_pUp) connect(m_pUp, &CPngBtn::clicked, this, [this] { OnDirection(true); });
     if (m_pDown) connect(m_pDown, &CPngBtn::clicked, this, [this] { OnDirection(false); });
-    FillList();
+    FillEffectList();
 }
 
-void CLedMsDlg_5307Std::FillList() {
-    if (!m_pEffect) return;
-    const std::uint32_t mask = m_host.Cfg().gVar.MsDev.dwLedMask;
-    m_pEffect->ClearList(0);
-    for (int i = 0; i <= kLastEffect; ++i) {
-        if ((mask & (1u << i)) == 0)
-            m_pEffect->AddItem(0, m_host.Skin().Text("tc_ms_led" + std::to_string(i + 1)), static_cast<std::uint32_t>(i));
-    }
-}
-
-void CLedMsDlg_5307Std::ReloadTexts() {
-    const std::int64_t effect = m_pEffect ? m_pEffect->SelectedValue() : -1;
-    FillList();
-    if (m_pEffect && effect >= 0) m_pEffect->SelectValue(static_cast<std::uint32_t>(effect));
-    CLedDlg::ReloadTexts();
-}
-
-int CLedMsDlg_5307Std::SelectedEffect() const { return m_pEffect ? static_cast<int>(m_pEffect->SelectedValue()) : -1; }
+void CLedMsDlg_5307Std::FillEffectList() { ListEffects("tc_ms_led", kLastEffect + 1, m_host.Cfg().gVar.MsDev.dwLedMask); }
 
 QString CLedMsDlg_5307Std::BrightnessText() const { return HexPercent(m_bright.bar ? m_bright.bar->GetValue() : 0); }
 
@@ -100,20 +81,17 @@ void CLedMsDlg_5307Std::ShowOptions(int a) {
     LedEffect shown = e;
     shown.dwColorMask = a == 7 && n == 0 ? 0x7Fu : (1u << n) - 1;
     SetSwatches(shown);
-    update();
+    StackBands();
 }
 
 void CLedMsDlg_5307Std::RefreshFromProfile() {
     const ProfileData* pro = m_host.CurrentProfile();
     if (!pro) return;
-    const int a = pro->Ms.nEffect;
-    if (a >= 0 && a <= kLastEffect && m_pEffect) m_pEffect->SelectValue(static_cast<std::uint32_t>(a));
-    const int shown = SelectedEffect();
-    if (shown < 0 || shown > kLastEffect) return;
+    const int shown = SelectStoredEffect(pro->Ms.nEffect, kLastEffect + 1);
+    if (shown < 0) return;
     ShowOptions(shown);
     const LedEffect& e = pro->Ms.Effects[shown];
-    if (m_pUp) m_pUp->SetChecked(e.nDir == kUp);
-    if (m_pDown) m_pDown->SetChecked(e.nDir != kUp);
+    CheckOneOf(m_pUp, m_pDown, e.nDir == kUp);
     if (m_pMulti) m_pMulti->SetChecked(e.bColorful != 0);
     SetSwatches(e);
     m_bFilled = true;
@@ -139,12 +117,6 @@ void CLedMsDlg_5307Std::Changed() {
     ApplyNow(DeviceKind::Mouse, kApplyLighting);
 }
 
-bool CLedMsDlg_5307Std::ChooseEffect(int a) {
-    if (!m_pEffect || a < 0 || !m_pEffect->SelectValue(static_cast<std::uint32_t>(a))) return false;
-    OnEffectCommand();
-    return true;
-}
-
 void CLedMsDlg_5307Std::OnEffectCommand() {
     ShowOptions(SelectedEffect());
     Changed();
@@ -157,8 +129,7 @@ void CLedMsDlg_5307Std::OnSlider(int value, int id) {
 }
 
 void CLedMsDlg_5307Std::OnDirection(bool up) {
-    if (m_pUp) m_pUp->SetChecked(up);
-    if (m_pDown) m_pDown->SetChecked(!up);
+    CheckOneOf(m_pUp, m_pDown, up);
     Changed();
 }
 

@@ -8,7 +8,6 @@
 
 namespace quobel {
 
-class CComboBtn;
 class CKeyMarkDlg;
 class CPngBtn;
 class CPngSliderBar;
@@ -27,11 +26,7 @@ public:
     void SetMarkPage(CKeyMarkDlg* page) { m_pMark = page; }
     void RefreshFromProfile() override;
     void StoreToProfile() override;
-    void ReloadTexts() override;
 
-    [[nodiscard]] CComboBtn* EffectList() const { return m_pEffect; }
-    // Selects effect a in the list as a click on its entry does; false when it is not listed.
-    bool ChooseEffect(int a);
     [[nodiscard]] CPngSliderBar* SpeedSlider() const { return m_speed.bar; }
     [[nodiscard]] CPngSliderBar* BrightSlider() const { return m_bright.bar; }
     [[nodiscard]] CPngBtn* UpButton() const { return m_pUp; }
@@ -40,18 +35,18 @@ public:
     // The brightness value as the page shows it: "%x %%".
     [[nodiscard]] QString BrightnessText() const;
 
+protected:
+    void FillEffectList() override;
+    void OnEffectCommand() override;
+
 private:
-    void FillList();
     void ShowOptions(int effect);
-    void OnEffectCommand();
     void OnSlider(int value, int id);
     void OnDirection(bool up);
     void Changed() override;
     void StartPreview();
-    [[nodiscard]] int SelectedEffect() const;
 
     CKeyMarkDlg* m_pMark = nullptr;
-    CComboBtn* m_pEffect = nullptr;
     SliderRow m_speed, m_bright;
     CPngBtn* m_pMulti = nullptr;
     CPngBtn* m_pUp = nullptr;

@@ -1,12 +1,10 @@
 #include "ui/pages/led_pad_dlg.h"
 
 #include <algorithm>
-#include <string>
 
 #include "lighting/pad_preview.h"
 #include "ui/pages/color_btn_dlg.h"
 #include "ui/pages/pad_mark_dlg.h"
-#include "ui/skin/combo_btn.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/png_slider.h"
 
@@ -45,8 +43,7 @@ int OfferedBright(int value) {
 CLedPadDlg_Std::CLedPadDlg_Std(PageHost& host, QWidget* parent)
     : CLedDlg(host, parent), m_random(std::make_unique<lighting::DefaultRandom>()) {
     AddCaption({10, 10, 220, 18}, "tc_ms14");
-    m_pEffect = CComboBtn::Create(host.Skin(), this, Background(), {10, 30}, QStringLiteral("combo2_nr.png"),
-                                  QStringLiteral("combo2_ov.png"), QStringLiteral("combo2_dn.png"));
+    MakeEffectList({10, 30}, QStringLiteral("combo2_dn.png"));
     m_speed = MakeSliderRow(kSpeedSlider, "tc_speed", 3, 64);
     m_bright = MakeSliderRow(kBrightSlider, "tc_brightness", 4, 108);
     if (m_bright.bar && m_bright.bar->Slider()) m_bright.bar->Slider()->SetValueTable(kBrightValues);
@@ -55,36 +52,19 @@ CLedPadDlg_Std::CLedPadDlg_Std(PageHost& host, QWidget* parent)
     m_pAcw = MakeButton({49, 172}, QStringLiteral("acow_nr.png"), QStringLiteral("acow_ov.png"),
                         QStringLiteral("acow_dn.png"));
     MakeSwatchRow(200);
+    AddBand(152, m_capDir, {}, {m_pCw, m_pAcw});
     for (int k = 0; k < kSwatches; ++k) Swatch(k)->SetColor(kDefaultColours[k]);
-    if (m_pEffect) connect(m_pEffect, &CComboBtn::Command, this, &CLedPadDlg_Std::OnEffectCommand);
     for (CPngSliderBar* bar : {m_speed.bar, m_bright.bar}) {
         if (bar) connect(bar, &CPngSliderBar::SliderPos, this, &CLedPadDlg_Std::OnSlider);
     }
     if (m_pCw) connect(m_pCw, &CPngBtn::clicked, this, [this] { OnDirection(true); });
     if (m_pAcw) connect(m_pAcw, &CPngBtn::clicked, this, [this] { OnDirection(false); });
-    FillList();
+    FillEffectList();
 }
 
 CLedPadDlg_Std::~CLedPadDlg_Std() = default;
 
-void CLedPadDlg_Std::FillList() {
-    if (!m_pEffect) return;
-    const std::uint32_t mask = m_host.Cfg().gVar.PadDev.dwLedMask;
-    m_pEffect->ClearList(0);
-    for (int i = 0; i < kEffects; ++i) {
-        if ((mask & (1u << i)) == 0)
-            m_pEffect->AddItem(0, m_host.Skin().Text("tc_pad_led" + std::to_string(i + 1)), static_cast<std::uint32_t>(i));
-    }
-}
-
-void CLedPadDlg_Std::ReloadTexts() {
-    const std::int64_t effect = m_pEffect ? m_pEffect->SelectedValue() : -1;
-    FillList();
-    if (m_pEffect && effect >= 0) m_pEffect->SelectValue(static_cast<std::uint32_t>(effect));
-    CLedDlg::ReloadTexts();
-}
-
-int CLedPadDlg_Std::SelectedEffect() const { return m_pEffect ? static_cast<int>(m_pEffect->SelectedValue()) : -1; }
+void CLedPadDlg_Std::FillEffectList() { ListEffects("tc_pad_led", kEffects, m_host.Cfg().gVar.PadDev.dwLedMask); }
 
 void CLedPadDlg_Std::ShowOptions(int effect) {
     const PadEffectOptions o = OptionsOf(effect);
@@ -97,7 +77,7 @@ void CLedPadDlg_Std::ShowOptions(int effect) {
     show(m_pAcw, o.dir);
     ShowCaption(m_capDir, o.dir);
     ShowSwatchRow(o.swatches);
-    update();
+    StackBands();
 }
 
 void CLedPadDlg_Std::SetSliders(const LedEffect& e) {
@@ -110,15 +90,12 @@ void CLedPadDlg_Std::SetSliders(const LedEffect& e) {
 void CLedPadDlg_Std::RefreshFromProfile() {
     const ProfileData* pro = m_host.CurrentProfile();
     if (!pro) return;
-    const int a = pro->Pad.nEffect;
-    if (a >= 0 && a < kEffects && m_pEffect) m_pEffect->SelectValue(static_cast<std::uint32_t>(a));
-    const int shown = SelectedEffect();
-    if (shown < 0 || shown >= kEffects) return;
+    const int shown = SelectStoredEffect(pro->Pad.nEffect, kEffects);
+    if (shown < 0) return;
     ShowOptions(shown);
     const LedEffect& e = pro->Pad.Effects[shown];
     SetSliders(e);
-    if (m_pCw) m_pCw->SetChecked(e.nDir == kClockwise);
-    if (m_pAcw) m_pAcw->SetChecked(e.nDir != kClockwise);
+    CheckOneOf(m_pCw, m_pAcw, e.nDir == kClockwise);
     SetSwatches(e);
     m_bFilled = true;
     StartPreview();
@@ -141,12 +118,6 @@ void CLedPadDlg_Std::Changed() {
     StartPreview();
     // While the pad is being written, changes join the one request waiting behind it.
     ApplyNowJoining(DeviceKind::Pad, kApplyLighting);
-}
-
-bool CLedPadDlg_Std::ChooseEffect(int a) {
-    if (!m_pEffect || a < 0 || !m_pEffect->SelectValue(static_cast<std::uint32_t>(a))) return false;
-    OnEffectCommand();
-    return true;
 }
 
 void CLedPadDlg_Std::OnEffectCommand() {
@@ -173,8 +144,7 @@ void CLedPadDlg_Std::OnSlider(int value, int id) {
 }
 
 void CLedPadDlg_Std::OnDirection(bool clockwise) {
-    if (m_pCw) m_pCw->SetChecked(clockwise);
-    if (m_pAcw) m_pAcw->SetChecked(!clockwise);
+    CheckOneOf(m_pCw, m_pAcw, clockwise);
     Changed();
 }
 

@@ -11,7 +11,6 @@
 
 namespace quobel {
 
-class CComboBtn;
 class CPadMarkDlg;
 class CPngBtn;
 class CPngSliderBar;
@@ -34,29 +33,25 @@ public:
     void SetMarkPage(CPadMarkDlg* page) { m_pMark = page; }
     void RefreshFromProfile() override;
     void StoreToProfile() override;
-    void ReloadTexts() override;
 
-    [[nodiscard]] CComboBtn* EffectList() const { return m_pEffect; }
-    // Selects effect a in the list as a click on its entry does; false when it is not listed.
-    bool ChooseEffect(int a);
     [[nodiscard]] CPngSliderBar* SpeedSlider() const { return m_speed.bar; }
     [[nodiscard]] CPngSliderBar* BrightSlider() const { return m_bright.bar; }
     [[nodiscard]] CPngBtn* ClockwiseButton() const { return m_pCw; }
     [[nodiscard]] CPngBtn* AnticlockwiseButton() const { return m_pAcw; }
 
+protected:
+    void FillEffectList() override;
+    void OnEffectCommand() override;
+
 private:
-    void FillList();
     void ShowOptions(int effect);
     void SetSliders(const LedEffect& e);
-    void OnEffectCommand();
     void OnSlider(int value, int id);
     void OnDirection(bool clockwise);
     void Changed() override;
     void StartPreview();
-    [[nodiscard]] int SelectedEffect() const;
 
     CPadMarkDlg* m_pMark = nullptr;
-    CComboBtn* m_pEffect = nullptr;
     SliderRow m_speed, m_bright;
     CPngBtn* m_pCw = nullptr;
     CPngBtn* m_pAcw = nullptr;

@@ -74,12 +74,6 @@ void CPadMarkDlg::SetPreview(std::unique_ptr<lighting::PadPreview> preview) {
     update();
 }
 
-void CPadMarkDlg::SetPreviewPause(bool pause) {
-    CPicturePage::SetPreviewPause(pause);
-    UpdateTimer();
-    update();  // paused shows the normal picture
-}
-
 void CPadMarkDlg::AdvancePreview() { Advance(1); }
 
 void CPadMarkDlg::Advance(int frames) {

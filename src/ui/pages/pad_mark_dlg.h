@@ -22,7 +22,6 @@ public:
 
     // Replaces the running preview (null: no glow) and shows its first frame.
     void SetPreview(std::unique_ptr<lighting::PadPreview> preview);
-    void SetPreviewPause(bool pause) override;
     void ReloadSkin() override;
 
     [[nodiscard]] const lighting::PadRing& Ring() const { return m_ring; }
@@ -44,7 +43,7 @@ private:
     void Advance(int frames);
     // Makes the frame of the cells' colours; false when it is the one shown.
     bool Compose();
-    void UpdateTimer();
+    void UpdateTimer() override;
 
     GlowPicture m_glow;
     lighting::PadRing m_ring;

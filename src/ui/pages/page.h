@@ -87,11 +87,20 @@ class CPicturePage : public CPage {
 public:
     using CPage::CPage;
 
-    // While set, the preview is neither advanced nor drawn.
-    virtual void SetPreviewPause(bool pause) { m_bPreviewPause = pause; }
+    // While set, the preview is neither advanced nor drawn (paused shows the picture
+    // without its glow).
+    void SetPreviewPause(bool pause) {
+        m_bPreviewPause = pause;
+        UpdateTimer();
+        update();
+    }
     [[nodiscard]] bool PreviewPaused() const { return m_bPreviewPause; }
 
 protected:
+    // Starts or stops the preview's frame timer as the preview, the pause and the
+    // showing allow.
+    virtual void UpdateTimer() = 0;
+
     bool m_bPreviewPause = false;
 };
 

@@ -1,7 +1,6 @@
 #include "ui/pages/pick_macro_dlg.h"
 
 #include <QPainter>
-#include <QTimer>
 
 #include "macro/macro_folder.h"
 #include "ui/pages/page.h"
@@ -74,17 +73,11 @@ CPickMacroDlg::CPickMacroDlg(PageHost& host, QWidget* parent) : CSkinDlg(host.Sk
 }
 
 bool CPickMacroDlg::Init() {
-    const QImage bkg = LoadPicture(m_ctx.CommonPath("pickfundlg.png"));
-    if (bkg.isNull()) {
-        QTimer::singleShot(0, this, [this] { done(2); });
-        return false;
-    }
-    SetBackground(bkg, m_ctx.gvar->clrMaskMsg);
-    CentreOverParent();
+    if (!InitSkinned(QStringLiteral("pickfundlg.png"))) return false;
+    const QImage bkg = Background();
     const int w = bkg.width();
     const int h = bkg.height();
-    m_pExit = CPngBtn::Create(m_ctx, this, bkg, {w - 36, 10}, "exit_nr.png", "exit_ov.png", "exit_ov.png",
-                              CPngBtn::kPush, false, {});
+    m_pExit = MakeExitButton();
     m_pOk = CPngBtn::Create(m_ctx, this, bkg, {w - 124, h - 44}, "btn_nr.png", "btn_ov.png", "btn_ov.png",
                             CPngBtn::kPush, false, m_ctx.Text("tc_ok"));
     if (m_pExit) connect(m_pExit, &QAbstractButton::clicked, this, [this] { done(2); });

@@ -7,6 +7,19 @@
 
 namespace quobel {
 
+void FrameClock::Start() {
+    m_clock.start();
+    m_nFramesDone = 0;
+}
+
+int FrameClock::FramesDue(int interval) {
+    if (interval <= 0 || !m_clock.isValid()) return 1;
+    const qint64 due = m_clock.elapsed() / interval;
+    const int frames = static_cast<int>(std::clamp<qint64>(due - m_nFramesDone, 1, kMaxCatchUp));
+    m_nFramesDone = std::max(due, m_nFramesDone + 1);
+    return frames;
+}
+
 PreviewTimer::PreviewTimer(QWidget* picture) : QObject(picture), m_picture(picture) {
     // Showing, hiding and minimising change whether the timer runs.
     picture->installEventFilter(this);
@@ -23,21 +36,13 @@ void PreviewTimer::Update(int interval, bool paused) {
     }
     const bool run = interval > 0 && !paused && m_picture->isVisible() && !(top && top->isMinimized());
     if (run && !m_timer.isActive()) {
-        m_clock.start();
-        m_nFramesDone = 0;
+        m_frames.Start();
         m_timer.start(std::max(interval, kMinTick), m_picture);
     }
     if (!run) m_timer.stop();
 }
 
-int PreviewTimer::FramesDue() {
-    if (m_interval <= 0 || !m_clock.isValid()) return 1;
-    const qint64 due = m_clock.elapsed() / m_interval;
-    const int frames = static_cast<int>(std::clamp<qint64>(due - m_nFramesDone, 1, kMaxCatchUp));
-    // After a stall the animation goes on from now rather than racing to catch up.
-    m_nFramesDone = std::max(due, m_nFramesDone + 1);
-    return frames;
-}
+int PreviewTimer::FramesDue() { return m_frames.FramesDue(m_interval); }
 
 bool PreviewTimer::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type t = event->type();

@@ -13,11 +13,26 @@ class QWidget;
 
 namespace quobel {
 
+// The frames of a preview's own interval due at a tick: those since the last tick, at
+// least one and at most kMaxCatchUp, counted from Start. After a stall the animation goes
+// on from now rather than racing to catch up.
+class FrameClock {
+public:
+    static constexpr int kMaxCatchUp = 8;  // frames computed at most per tick
+
+    void Start();
+    // 1 before Start or without an interval.
+    int FramesDue(int interval);
+
+private:
+    QElapsedTimer m_clock;     // since Start
+    qint64 m_nFramesDone = 0;  // frames due counted since then
+};
+
 class PreviewTimer : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMinTick = 40;
-    static constexpr int kMaxCatchUp = 8;  // frames computed at most per tick
 
     // picture receives the timer events (timerId() tells them apart).
     explicit PreviewTimer(QWidget* picture);
@@ -36,8 +51,7 @@ private:
     QWidget* m_picture;
     QObject* m_window = nullptr;
     QBasicTimer m_timer;
-    QElapsedTimer m_clock;     // since the timer started
-    qint64 m_nFramesDone = 0;  // frames due counted since then
+    FrameClock m_frames;  // since the timer started
     int m_interval = 0;
     bool m_paused = false;
 };

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QTextLayout>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -74,19 +73,13 @@ void CMsgDlg::SetCaptureOptions(bool single_key, bool modifier_box) {
 }
 
 bool CMsgDlg::Init() {
-    const QImage bkg = LoadPicture(m_ctx.CommonPath("msg_nr.png"));
-    if (bkg.isNull()) {
-        QTimer::singleShot(0, this, [this] { done(2); });
-        return false;
-    }
+    if (!InitSkinned(QStringLiteral("msg_nr.png"))) return false;
     m_imgIcon = LoadPicture(m_ctx.CommonPath("msgico.png"));
-    SetBackground(bkg, m_ctx.gvar->clrMaskMsg);
-    CentreOverParent();
+    const QImage bkg = Background();
     const int w = bkg.width();
     const int h = bkg.height();
 
-    m_pExit = CPngBtn::Create(m_ctx, this, bkg, {w - 36, 10}, "exit_nr.png", "exit_ov.png", "exit_ov.png",
-                              CPngBtn::kPush, false, {});
+    m_pExit = MakeExitButton();
     const QPoint cancel_at(w - 122, h - 42);
     m_pCancel = CPngBtn::Create(m_ctx, this, bkg, cancel_at, "button3_nr.png", "button3_ov.png",
                                 "button3_dn.png", CPngBtn::kPush, false, m_ctx.Text("tc_cancel"));

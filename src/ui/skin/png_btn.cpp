@@ -63,8 +63,7 @@ void CPngBtn::SetPictures(const QImage& normal, const QImage& over, const QImage
 }
 
 void CPngBtn::SetBackground(const QImage& parent_background) {
-    m_imgParentBkg = parent_background;
-    m_imgBkg = CropBackground(parent_background, geometry());
+    m_ground.Set(parent_background, geometry());
     update();
 }
 
@@ -99,7 +98,7 @@ void CPngBtn::paintEvent(QPaintEvent*) {
     QImage frame(size(), QImage::Format_ARGB32_Premultiplied);
     frame.fill(Qt::transparent);
     QPainter p(&frame);
-    if (!m_imgBkg.isNull()) p.drawImage(0, 0, m_imgBkg);
+    m_ground.Draw(p);
 
     const bool disabled = !isEnabled();
     const QImage* picture = &m_imgNormal;
@@ -186,7 +185,7 @@ void CPngBtn::mousePressEvent(QMouseEvent* event) {
 }
 
 void CPngBtn::moveEvent(QMoveEvent* event) {
-    if (!m_imgParentBkg.isNull()) m_imgBkg = CropBackground(m_imgParentBkg, geometry());
+    m_ground.Moved(geometry());
     QAbstractButton::moveEvent(event);
 }
 

@@ -71,7 +71,8 @@ protected:
 
 private:
     QString m_szNormal, m_szOver, m_szPressed;
-    QImage m_imgNormal, m_imgOver, m_imgDown, m_imgDisabled, m_imgIcon, m_imgBkg, m_imgParentBkg;
+    QImage m_imgNormal, m_imgOver, m_imgDown, m_imgDisabled, m_imgIcon;
+    ParentGround m_ground;
     int m_nIconX = 0;
     QString m_szCaption;
     int m_nIndent = 0;

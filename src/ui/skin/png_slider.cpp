@@ -206,19 +206,18 @@ int CPngSliderBar::TrackLength() const {
 }
 
 void CPngSliderBar::SetBackground(const QImage& parent_background) {
-    m_imgParentBkg = parent_background;
-    m_imgBkg = CropBackground(parent_background, geometry());
+    m_ground.Set(parent_background, geometry());
     update();
 }
 
 void CPngSliderBar::moveEvent(QMoveEvent* event) {
-    if (!m_imgParentBkg.isNull()) m_imgBkg = CropBackground(m_imgParentBkg, geometry());
+    m_ground.Moved(geometry());
     QWidget::moveEvent(event);
 }
 
 void CPngSliderBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (!m_imgBkg.isNull()) p.drawImage(0, 0, m_imgBkg);
+    m_ground.Draw(p);
     const bool horizontal = m_orientation == Qt::Horizontal;
     const QPoint track_at = horizontal ? QPoint(0, (height() - m_imgTrack.height()) / 2)
                                        : QPoint((width() - m_imgTrack.width()) / 2, 0);

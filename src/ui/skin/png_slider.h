@@ -113,7 +113,8 @@ protected:
 
 private:
     const SkinContext& m_ctx;
-    QImage m_imgTrack, m_imgFill, m_imgDot, m_imgBkg, m_imgParentBkg;
+    QImage m_imgTrack, m_imgFill, m_imgDot;
+    ParentGround m_ground;
     CPngSlider* m_pSlider = nullptr;
     int m_nId = 0;
     Qt::Orientation m_orientation = Qt::Horizontal;

@@ -16,13 +16,12 @@ CScrollBtn::CScrollBtn(const SkinContext& ctx, QWidget* parent) : QWidget(parent
 }
 
 void CScrollBtn::SetBackground(const QImage& parent_background) {
-    m_imgParentBkg = parent_background;
-    m_imgBkg = CropBackground(parent_background, geometry());
+    m_ground.Set(parent_background, geometry());
     update();
 }
 
 void CScrollBtn::moveEvent(QMoveEvent* event) {
-    if (!m_imgParentBkg.isNull()) m_imgBkg = CropBackground(m_imgParentBkg, geometry());
+    m_ground.Moved(geometry());
     QWidget::moveEvent(event);
 }
 
@@ -42,7 +41,7 @@ void CScrollBtn::SetValue(int value) {
 
 void CScrollBtn::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (!m_imgBkg.isNull()) p.drawImage(0, 0, m_imgBkg);
+    m_ground.Draw(p);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor accent = ToQColor(m_ctx.gvar->clrBtnTxtDn);
     const QColor idle = ToQColor(m_ctx.gvar->clrBtnTxtNr);

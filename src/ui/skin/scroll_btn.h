@@ -35,7 +35,7 @@ protected:
 
 private:
     const SkinContext& m_ctx;
-    QImage m_imgBkg, m_imgParentBkg;
+    ParentGround m_ground;
     int m_nMin = 0;
     int m_nMax = 100;
     int m_nValue = 0;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QPainter>
 #include <QRegion>
 #include <QWidget>
 
@@ -92,6 +93,21 @@ QImage CropBackground(const QImage& background, const QRect& rect) {
         std::copy(src + inside.left(), src + inside.right() + 1, dst + (inside.left() - rect.left()));
     }
     return out;
+}
+
+void ParentGround::Set(const QImage& parent_background, const QRect& geometry) {
+    m_parent = parent_background;
+    m_crop = CropBackground(parent_background, geometry);
+}
+
+void ParentGround::Moved(const QRect& geometry) {
+    if (!m_parent.isNull()) m_crop = CropBackground(m_parent, geometry);
+}
+
+bool ParentGround::Draw(QPainter& p) const {
+    if (m_crop.isNull()) return false;
+    p.drawImage(0, 0, m_crop);
+    return true;
 }
 
 QColor ToQColor(Colour c, int alpha) { return QColor(Red(c), Green(c), Blue(c), alpha); }

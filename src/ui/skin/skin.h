@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QString>
 
+class QPainter;
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -70,6 +72,19 @@ public:
 // The part of a background under a control's rectangle; null when the background is
 // null or the rectangle lies outside it. Parts outside the background stay transparent.
 QImage CropBackground(const QImage& background, const QRect& rect);
+
+// The part of its parent's background a control paints first, so that it blends in:
+// cropped when the parent hands the background over and again whenever the control moves.
+class ParentGround {
+public:
+    void Set(const QImage& parent_background, const QRect& geometry);
+    void Moved(const QRect& geometry);
+    // False, drawing nothing, before Set or where the control lies outside the background.
+    bool Draw(QPainter& p) const;
+
+private:
+    QImage m_parent, m_crop;
+};
 
 QColor ToQColor(Colour c, int alpha = 255);
 // ARGB as the tree controls take their fill colours.

@@ -5,7 +5,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
+#include "ui/skin/png_btn.h"
 #include "ui/skin/skin_menu.h"
 
 namespace quobel {
@@ -38,6 +40,22 @@ void CSkinDlg::CentreOverParent() {
         if (!avail.contains(r)) r.moveTopLeft(QPoint(10, 10));
     }
     move(r.topLeft());
+}
+
+bool CSkinDlg::InitSkinned(const QString& picture) {
+    const QImage bkg = LoadPicture(m_ctx.CommonPath(picture));
+    if (bkg.isNull()) {
+        QTimer::singleShot(0, this, [this] { done(2); });
+        return false;
+    }
+    SetBackground(bkg, m_ctx.gvar->clrMaskMsg);
+    CentreOverParent();
+    return true;
+}
+
+CPngBtn* CSkinDlg::MakeExitButton() {
+    return CPngBtn::Create(m_ctx, this, m_imgBkg, {width() - 36, 10}, "exit_nr.png", "exit_ov.png", "exit_ov.png",
+                           CPngBtn::kPush, false, {});
 }
 
 bool CSkinDlg::IsSwallowedKey(int k) {

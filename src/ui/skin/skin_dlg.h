@@ -13,6 +13,8 @@
 
 namespace quobel {
 
+class CPngBtn;
+
 class CSkinDlg : public QDialog {
     Q_OBJECT
 public:
@@ -29,6 +31,13 @@ public:
     [[nodiscard]] static bool IsSwallowedKey(int qt_key);
 
 protected:
+    // Takes the common picture as the background (cut by the message key colour) and
+    // centres the window. False when the picture is missing: the dialog then ends with 2
+    // as soon as its loop runs.
+    bool InitSkinned(const QString& picture);
+    // The close button at the top right corner.
+    CPngBtn* MakeExitButton();
+
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -202,18 +202,22 @@ void CSkinMenu::paintEvent(QPaintEvent*) {
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
+void CSkinMenu::PassToSubMenu(const QMouseEvent* event, void (CSkinMenu::*handler)(QMouseEvent*)) {
+    const QPoint global = event->globalPosition().toPoint();
+    for (CSkinMenu* m = sub_; m; m = m->sub_) {
+        if (m->geometry().contains(global)) {
+            QMouseEvent passed(event->type(), m->mapFromGlobal(event->globalPosition()), event->globalPosition(),
+                               event->button(), event->buttons(), event->modifiers());
+            (m->*handler)(&passed);
+            return;
+        }
+    }
+}
+
 void CSkinMenu::mouseMoveEvent(QMouseEvent* event) {
     // The top menu holds the mouse grab: pass moves over a sub-menu on to it.
     if (!rect().contains(event->position().toPoint()) && sub_) {
-        const QPoint global = event->globalPosition().toPoint();
-        for (CSkinMenu* m = sub_; m; m = m->sub_) {
-            if (m->geometry().contains(global)) {
-                QMouseEvent moved(event->type(), m->mapFromGlobal(event->globalPosition()), event->globalPosition(),
-                                  event->button(), event->buttons(), event->modifiers());
-                m->mouseMoveEvent(&moved);
-                return;
-            }
-        }
+        PassToSubMenu(event, &CSkinMenu::mouseMoveEvent);
         return;
     }
     const int row = RowAt(event->position().toPoint());
@@ -230,15 +234,7 @@ void CSkinMenu::mouseMoveEvent(QMouseEvent* event) {
 void CSkinMenu::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     if (!rect().contains(event->position().toPoint())) {
-        const QPoint global = event->globalPosition().toPoint();
-        for (CSkinMenu* m = sub_; m; m = m->sub_) {
-            if (m->geometry().contains(global)) {
-                QMouseEvent up(event->type(), m->mapFromGlobal(event->globalPosition()), event->globalPosition(),
-                               event->button(), event->buttons(), event->modifiers());
-                m->mouseReleaseEvent(&up);
-                return;
-            }
-        }
+        PassToSubMenu(event, &CSkinMenu::mouseReleaseEvent);
         return;
     }
     const int row = RowAt(event->position().toPoint());

@@ -99,6 +99,9 @@ private:
     [[nodiscard]] bool HasChildren(int item) const;
     void OpenSub(int row);
     void CloseSub();
+    // The top menu holds the mouse grab: a mouse event outside it goes to the open
+    // sub-menu under the pointer, if any, placed in that menu.
+    void PassToSubMenu(const QMouseEvent* event, void (CSkinMenu::*handler)(QMouseEvent*));
     void Choose(int item);
     void Layout();
     CSkinMenu* Top();

@@ -46,13 +46,12 @@ bool CTreeCtrlEx::Create(int id, const QImage& parent_background, const QRect& r
 }
 
 void CTreeCtrlEx::SetBackground(const QImage& parent_background) {
-    m_imgParentBkg = parent_background;
-    m_imgBkg = CropBackground(parent_background, geometry());
+    m_ground.Set(parent_background, geometry());
     update();
 }
 
 void CTreeCtrlEx::moveEvent(QMoveEvent* event) {
-    if (!m_imgParentBkg.isNull()) m_imgBkg = CropBackground(m_imgParentBkg, geometry());
+    m_ground.Moved(geometry());
     QWidget::moveEvent(event);
 }
 
@@ -256,8 +255,7 @@ void CTreeCtrlEx::paintEvent(QPaintEvent*) {
     QPainter p(&frame);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setRenderHint(QPainter::TextAntialiasing);
-    if (!m_imgBkg.isNull()) {
-        p.drawImage(0, 0, m_imgBkg);
+    if (m_ground.Draw(p)) {
         // The background colour's alpha tints the cut (a list shown over the page).
         if ((m_clrBkg >> 24) != 0 && (m_clrBkg >> 24) != 0xFF) p.fillRect(rect(), FromArgb(m_clrBkg));
     } else {

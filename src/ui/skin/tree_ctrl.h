@@ -144,7 +144,8 @@ private:
 
     std::vector<std::unique_ptr<TreeItem>> m_root;
     int m_nId = 0;
-    QImage m_imgBkg, m_imgParentBkg, m_imgExpanded, m_imgCollapsed;
+    QImage m_imgExpanded, m_imgCollapsed;
+    ParentGround m_ground;
     TreeItem* m_pSel = nullptr;
     TreeItem* m_pHover = nullptr;
     QScrollBar* m_pScroll = nullptr;
