@@ -116,6 +116,11 @@ int SimDevice::Exchanges() const {
     return exchanges_;
 }
 
+bool SimDevice::WaitForBlockedReads(int n, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return read_blocked_.wait_for(lock, timeout, [&] { return blocked_reads_ >= n; });
+}
+
 void SimDevice::SetPlugListener(std::function<void(SimDevice&, bool)> listener) {
     std::scoped_lock lock(mutex_);
     plug_listener_ = std::move(listener);
@@ -200,9 +205,14 @@ HidIo SimDevice::ReadInput(std::size_t iface, std::uint64_t generation, int read
         --interrupt_next_;
         return {0, EINTR};
     }
+    // The count is seen only once wait_for has released the lock, i.e. while this
+    // read is really waiting.
+    ++blocked_reads_;
+    read_blocked_.notify_all();
     const bool ready = input_ready_.wait_for(lock, timeout, [&] {
         return !plugged_ || generation != generation_ || !queue.empty();
     });
+    --blocked_reads_;
     if (!plugged_ || generation != generation_) return {0, ENODEV};
     if (!ready) return {0, ETIMEDOUT};
     const std::vector<std::uint8_t> r = std::move(queue.front());

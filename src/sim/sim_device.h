@@ -4,6 +4,7 @@
 // stores what SET_FEATURE writes, and can be broken in one way at a time by a test:
 // unplugged, failing the next N exchanges, answering short, refusing access.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -75,6 +76,9 @@ public:
     [[nodiscard]] virtual std::vector<DumpEntry> Dump() const;
     // Feature exchanges that reached the firmware (SET and GET), for tests.
     [[nodiscard]] int Exchanges() const;
+    // Waits until at least n reads are blocked in ReadInput waiting for input (false
+    // on timeout), so a test can act on a read it knows is waiting.
+    [[nodiscard]] bool WaitForBlockedReads(int n, std::chrono::milliseconds timeout);
     // Called (outside the device's lock) after each plug and unplug; set by the backend.
     void SetPlugListener(std::function<void(SimDevice&, bool plugged)> listener);
 
@@ -110,6 +114,8 @@ private:
     const std::vector<SimInterface> interfaces_;
 
     std::condition_variable input_ready_;
+    std::condition_variable read_blocked_;
+    int blocked_reads_ = 0;
     std::map<int, std::deque<std::vector<std::uint8_t>>> readers_;
     int next_reader_ = 0;
     bool plugged_ = true;

@@ -202,8 +202,7 @@ TEST_F(SimFixture, NotificationReportsReachTheReader) {
 TEST_F(SimFixture, UnplugWakesAWaitingRead) {
     HidHandle notify = Open(Input(0x0001, 5));
     std::jthread unplug([this] {
-        std::this_thread::sleep_for(20ms);
-        mouse->Unplug();
+        if (mouse->WaitForBlockedReads(1, 10s)) mouse->Unplug();
     });
     std::array<std::uint8_t, 5> buf{};
     EXPECT_EQ(notify->ReadInput(buf, 10s).error, ENODEV);

@@ -245,6 +245,13 @@ TEST(DeviceEvents, ArrivalKeepsTryingOnATimerAndGivesUpAfterSixTries) {
     QTRY_VERIFY(f.Mouse().GetHandle() != nullptr);
 }
 
+// A removal arrives as a queued call, and the close it may decide on is queued from
+// there: one round of posted events delivers each (a round leaves what it posts).
+void DeliverRemovalsAndWhatTheyQueue() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+}
+
 TEST(DeviceEvents, TheLastDeviceRemovedClosesHidesOrOnlyTellsByTheSettings) {
     struct Row {
         int exitOnPlugOut, trayIcon;
@@ -263,7 +270,7 @@ TEST(DeviceEvents, TheLastDeviceRemovedClosesHidesOrOnlyTellsByTheSettings) {
         f.sim->Mouse()->Unplug();
         f.sim->Keyboard()->Unplug();
         QTRY_VERIFY(closed_kind(DeviceKind::Mouse) && closed_kind(DeviceKind::Keyboard));
-        QTest::qWait(20);  // a close would be queued
+        DeliverRemovalsAndWhatTheyQueue();
         EXPECT_TRUE(closed.isEmpty());
         f.sim->Pad()->Unplug();
         if (r.closes) {
@@ -271,7 +278,7 @@ TEST(DeviceEvents, TheLastDeviceRemovedClosesHidesOrOnlyTellsByTheSettings) {
             continue;
         }
         QTRY_VERIFY(closed_kind(DeviceKind::Pad));
-        QTest::qWait(20);
+        DeliverRemovalsAndWhatTheyQueue();
         EXPECT_TRUE(closed.isEmpty());
         // No tray exists here: the window stays reachable and no balloon is shown.
         EXPECT_TRUE(f.wnd->isVisible());

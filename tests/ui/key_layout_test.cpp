@@ -3,15 +3,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QThread>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
-
-#include <unistd.h>
 
 #include "common/temp_dir.h"
 #include "ui/key_layout.h"
@@ -93,16 +89,15 @@ TEST(KeyLayout, TakesTheX11ServersKeymap) {
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
     const QString setxkbmap = QStandardPaths::findExecutable("setxkbmap");
     if (xvfb.isEmpty() || setxkbmap.isEmpty()) GTEST_SKIP() << "Xvfb or setxkbmap not installed";
-    const QString display = QStringLiteral(":%1").arg(300 + getpid() % 400);
     QProcess server;
-    server.start(xvfb, {display, "-nolisten", "tcp", "-screen", "0", "64x64x24"});
+    // The server takes a free display and writes its number once it accepts connections.
+    server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "64x64x24"});
     if (!server.waitForStarted(5000)) GTEST_SKIP() << "Xvfb did not start";
+    QByteArray number;
+    while (!number.endsWith('\n') && server.waitForReadyRead(10000)) number += server.readAllStandardOutput();
+    const QString display = ":" + QString::fromLatin1(number.trimmed());
     std::unique_ptr<KeyLayout> probe;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!probe && std::chrono::steady_clock::now() < until && server.state() == QProcess::Running) {
-        QThread::msleep(50);
-        probe = KeyLayout::FromX11(display.toStdString());
-    }
+    if (number.endsWith('\n')) probe = KeyLayout::FromX11(display.toStdString());
     if (!probe) {
         server.kill();
         server.waitForFinished();

@@ -268,14 +268,13 @@ TEST(MainWindow, ARunningProgramSwitchesToItsProfile) {
     EXPECT_EQ(f.wnd->CurrentProfile()->dwProfileID, first->dwProfileID);  // not running yet
 
     QProcess proc;
-    // A just-written executable can be busy for a moment (ETXTBSY) while any child of this
-    // process still holds the written file open; one more try then.
-    proc.start(QString::fromStdString(game), {"30"});
-    if (!proc.waitForStarted()) {
-        QTest::qWait(200);
-        proc.start(QString::fromStdString(game), {"30"});
-    }
-    ASSERT_TRUE(proc.waitForStarted()) << proc.errorString().toStdString();
+    // A just-written executable stays busy (ETXTBSY) while any child of this process
+    // still holds the written file open: tried until that child lets go.
+    const auto started = [&] {
+        if (proc.state() == QProcess::NotRunning) proc.start(QString::fromStdString(game), {"30"});
+        return proc.waitForStarted();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(started(), 5000);
     // The window's own timer does the switch.
     QTRY_COMPARE_WITH_TIMEOUT(f.wnd->CurrentProfile()->dwProfileID, id, 5000);
     EXPECT_EQ(ReadCurrentId(f.config.szDataPath), id);

@@ -29,6 +29,15 @@ void PrintProfileLine(const Globals& g, const Store& s, const ProfileData& p) {
            << "\n";
 }
 
+// Opens the store for a write that adds a profile; false (said on g.err) when the list
+// has no room left.
+bool OpenStoreToAdd(const Globals& g, Store& s) {
+    if (!OpenStore(g, s, Access::kWrite)) return false;
+    if (!s.profiles.Full()) return true;
+    *g.err << "quobelctl: " << kTooManyProfilesText << "\n";
+    return false;
+}
+
 int List(const Globals& g, const Args& args) {
     if (!args.empty()) return Usage(g, "list");
     Store s;
@@ -40,11 +49,7 @@ int List(const Globals& g, const Args& args) {
 int Create(const Globals& g, const Args& args) {
     if (args.size() != 1) return Usage(g, "create NAME");
     Store s;
-    if (!OpenStore(g, s, Access::kWrite)) return 1;
-    if (s.profiles.Full()) {
-        *g.err << "quobelctl: " << kTooManyProfilesText << "\n";
-        return 1;
-    }
+    if (!OpenStoreToAdd(g, s)) return 1;
     ProfileData p;
     CreateProfile(p, PartsOf(s.config), args[0], s.config, SystemIdGenerator(), ProfileIdsOf(s));
     s.profiles.Select(s.profiles.AddProfile(p)->dwProfileID);
@@ -114,11 +119,7 @@ int Export(const Globals& g, const Args& args) {
 int Import(const Globals& g, const Args& args) {
     if (args.size() != 1) return Usage(g, "import FILE.bk");
     Store s;
-    if (!OpenStore(g, s, Access::kWrite)) return 1;
-    if (s.profiles.Full()) {
-        *g.err << "quobelctl: " << kTooManyProfilesText << "\n";
-        return 1;
-    }
+    if (!OpenStoreToAdd(g, s)) return 1;
     const BackupImport r = ImportBackupFile(args[0], s.macros, MacroFolder(s), SystemIdGenerator(), ProfileIdsOf(s));
     if (!r.profile) {
         *g.err << "quobelctl: " << r.error << "\n";
