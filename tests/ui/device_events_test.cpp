@@ -72,7 +72,9 @@ TEST(DeviceBehavior, ShowsXAndYForTheSensorsWithSeparateValuesElseOneValue) {
 
 TEST(DeviceBehavior, ReadsByteZeroByThePopByteOption) {
     Decode d;
-    const std::string mode = d.f.texts.Get("tc_ms7") + " ";
+    // The shipped caption "Mode " ends in a blank of its own: it is not doubled.
+    ASSERT_EQ(d.f.texts.Get("tc_ms7"), "Mode ");
+    const std::string mode = "Mode ";
     struct Row {
         int popByte1, fw, byte0;
         std::string text;

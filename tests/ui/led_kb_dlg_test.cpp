@@ -62,6 +62,29 @@ struct KbPage {
     }
 };
 
+// Bands sit at 102 (speed), 146 (brightness), 190 (direction), 235 (multicolour) and 260
+// (colour) with all shown; a hidden band takes no room, so the bands below it move up.
+TEST(KbLightingPage, RowsBelowAHiddenRowMoveUp) {
+    KbPage t;
+    struct Case {
+        int effect;
+        int bright_bar, multi_box, swatch;  // tops; -1: hidden
+    };
+    const Case cases[] = {
+        {0, 166, 191, 216},  // speed, brightness, multicolour and colour: no direction
+        {4, 122, 147, 172},  // no speed either
+        {1, -1, -1, -1},     // speed only
+        {0, 166, 191, 216},  // back again
+    };
+    for (const Case& c : cases) {
+        ChooseItem(t.page->EffectList(), static_cast<std::uint32_t>(c.effect));
+        const auto top = [](const QWidget* w) { return w->isVisible() ? w->y() : -1; };
+        EXPECT_EQ(top(t.page->BrightSlider()), c.bright_bar) << c.effect;
+        EXPECT_EQ(top(t.page->MultiBox()), c.multi_box) << c.effect;
+        EXPECT_EQ(top(t.page->EffectSwatch()), c.swatch) << c.effect;
+    }
+}
+
 TEST(KbLightingPage, LedMaskHidesAnEffectWhileThePerKeyEntryKeepsTheEffectCount) {
     KbPage t([](Config& c) { c.gVar.KbDev.dwLedMask = 1u << 2; });
     const std::vector<std::uint32_t> items = t.EffectItems();

@@ -44,7 +44,11 @@ std::optional<DeviceBehavior> DecodeDeviceBehavior(std::uint32_t report, const P
         case 1:
             if (g.nMsFw != kGunMouseFw) {
                 if (v >= 1 && v <= 3) {
-                    b.mode = Cut(texts.Get("tc_ms7") + " " + std::to_string(v));
+                    // The caption may end in a blank of its own (the mode buttons put
+                    // the number right after it): one blank between them, not two.
+                    std::string caption = texts.Get("tc_ms7");
+                    caption.erase(caption.find_last_not_of(' ') + 1);
+                    b.mode = Cut(caption + " " + std::to_string(v));
                     b.newMode = v - 1;
                 }
             } else if (v == 1) {

@@ -64,6 +64,11 @@ CLedKbDlg_642Std::CLedKbDlg_642Std(PageHost& host, QWidget* parent) : CLedDlg(ho
     m_pColour->setGeometry(140, 261, 18, 18);
     m_pColour->SetOpenMode(CColorBtnDlg::kSingleClick);
     m_pColour->SetColor(kSwatchColours[0]);
+    AddBand(102, m_capSpeed, {m_capSpeedValue}, {m_pSpeed});
+    AddBand(146, m_capBright, {m_capBrightValue}, {m_pBright});
+    AddBand(190, m_capDir, {}, {m_pLeft, m_pRight});
+    AddBand(235, m_capMulti, {}, {m_pMulti});
+    AddBand(260, m_capColour, {}, {m_pColour});
 
     m_capGroup = AddCaption({10, 102, 170, 18}, "tc_adv_str6");
     m_pGroup = CComboBtn::Create(host.Skin(), this, Background(), {10, 122}, QStringLiteral("combo2_nr.png"),
@@ -185,6 +190,7 @@ void CLedKbDlg_642Std::ShowEffect(int a) {
     ShowCaption(m_capColour, !per_key && opt.bColor);
     show(m_pGroup, per_key);
     ShowCaption(m_capGroup, per_key);
+    StackBands();
 
     if (!per_key) {
         const bool rainbow_label =
