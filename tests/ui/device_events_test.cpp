@@ -139,7 +139,7 @@ TEST(DeviceEvents, AMouseReportShowsThePopupSelectsTheLevelAndSwitchesTheModeWit
     const auto& texts = f.wnd->Notify()->Texts();
     EXPECT_EQ(texts[0], "DPI-3");
     EXPECT_EQ(texts[1].toStdString(), "X " + std::to_string(p.Ms.Dpi[2].nDpiX));
-    EXPECT_EQ(texts[3].toStdString(), f.texts.Get("tc_ms7") + " 2");
+    EXPECT_EQ(texts[3], QStringLiteral("Mode 2"));
     EXPECT_TRUE(f.wnd->Notify()->isVisible());
     // The mode was the mouse's own doing: nothing is sent back.
     EXPECT_EQ(f.sim->Mouse()->Exchanges(), before);
