@@ -33,10 +33,11 @@ int CHidDev::RunApply(MacroList& macros, DrvReportIo::HandleOf handles, const Ta
         env = EnvOf(drv, io, &macros);
         take(*drv.Env().cfg, env);
     }
-    const std::int32_t before = bReset.load();
+    std::int32_t before = bReset.load();
     std::int32_t reset = before;
     const int result = run(env, reset);
-    if (reset != before) bReset = reset;
+    // Stored back only when consumed, and not over a reset the window set meanwhile.
+    if (reset != before) (void)bReset.compare_exchange_strong(before, reset);
     return result;
 }
 

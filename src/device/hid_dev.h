@@ -64,7 +64,8 @@ protected:
     using RunEncoder = std::function<int(const ApplyEnv& env, std::int32_t& reset)>;
     // The skeleton every ApplySetting shares: 0 without a configuration; otherwise the
     // reports of m_pDrv through `handles`, the environment and the description taken
-    // under the lock, then the encoder with bReset (stored back only when it consumed it).
+    // under the lock, then the encoder with bReset (stored back only when it consumed it
+    // and nobody changed it meanwhile).
     [[nodiscard]] int RunApply(MacroList& macros, DrvReportIo::HandleOf handles, const TakeDescription& take,
                                const RunEncoder& run);
 
