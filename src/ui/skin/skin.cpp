@@ -32,6 +32,50 @@ QImage DecodePicture(const QString& path) {
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// The flag of pixel (x, y) in a row-major list over an image w pixels wide.
+std::size_t PixelIndex(int w, int x, int y) {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+}
+
+// An edge pixel (next to a cut one) mixes the key with the foreground colour two or
+// three pixels further in: its alpha becomes the foreground's share, found by projecting
+// both onto the line from the key to the foreground. cut holds one flag per pixel.
+void RemoveKeyFringe(QImage& img, const std::vector<std::uint8_t>& cut, Colour key) {
+    const int w = img.width(), h = img.height();
+    const int kr = Red(key), kg = Green(key), kb = Blue(key);
+    const auto at = [w](int x, int y) { return PixelIndex(w, x, y); };
+    // Whether a pixel or one left or right of it is cut; three rows of it tell whether
+    // any of a pixel's eight neighbours is.
+    std::vector<std::uint8_t> near(cut.size());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            near[at(x, y)] = static_cast<std::uint8_t>(cut[at(x, y)] | (x > 0 ? cut[at(x - 1, y)] : 0) |
+                                                       (x + 1 < w ? cut[at(x + 1, y)] : 0));
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (cut[at(x, y)]) continue;
+            const bool edge = near[at(x, y)] || (y > 0 && near[at(x, y - 1)]) || (y + 1 < h && near[at(x, y + 1)]);
+            if (!edge) continue;
+            QRgb fg = line[x];
+            for (int r = 2; r <= 3; ++r) {
+                const int nx = std::clamp(x + (x < w / 2 ? r : -r), 0, w - 1);
+                const int ny = std::clamp(y + (y < h / 2 ? r : -r), 0, h - 1);
+                if (!cut[at(nx, ny)]) fg = reinterpret_cast<const QRgb*>(img.constScanLine(ny))[nx];
+            }
+            const QRgb c = line[x];
+            const double dk[3] = {double(qRed(c) - kr), double(qGreen(c) - kg), double(qBlue(c) - kb)};
+            const double df[3] = {double(qRed(fg) - kr), double(qGreen(fg) - kg), double(qBlue(fg) - kb)};
+            const double ff = df[0] * df[0] + df[1] * df[1] + df[2] * df[2];
+            if (ff < 1.0) continue;
+            const double a = std::clamp((dk[0] * df[0] + dk[1] * df[1] + dk[2] * df[2]) / ff, 0.0, 1.0);
+            line[x] = qRgba(qRed(fg), qGreen(fg), qBlue(fg), static_cast<int>(a * qAlpha(c) + 0.5));
+        }
+    }
+}
+
 QString Folder(std::string folder) {
     std::replace(folder.begin(), folder.end(), '\\', '/');
     QString q = QString::fromStdString(folder);
@@ -130,7 +174,7 @@ QImage ApplyColourKeyMask(QWidget* window, const QImage& picture, Colour key, in
         return key != 0 && within(qRed(c), kr) && within(qGreen(c), kg) && within(qBlue(c), kb);
     };
     std::vector<std::uint8_t> cut(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    const auto at = [w](int x, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x); };
+    const auto at = [w](int x, int y) { return PixelIndex(w, x, y); };
     bool any = false;
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
@@ -146,39 +190,7 @@ QImage ApplyColourKeyMask(QWidget* window, const QImage& picture, Colour key, in
         window->clearMask();
         return img;
     }
-    // Whether a pixel or one left or right of it is cut; three rows of it tell whether
-    // any of a pixel's eight neighbours is.
-    std::vector<std::uint8_t> near(cut.size());
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            near[at(x, y)] = static_cast<std::uint8_t>(cut[at(x, y)] | (x > 0 ? cut[at(x - 1, y)] : 0) |
-                                                       (x + 1 < w ? cut[at(x + 1, y)] : 0));
-        }
-    }
-    // An edge pixel mixes the key with the foreground colour two or three pixels further
-    // in: its alpha becomes the foreground's share, found by projecting both onto the
-    // line from the key to the foreground.
-    for (int y = 0; y < h && key != 0; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            if (cut[at(x, y)]) continue;
-            const bool edge = near[at(x, y)] || (y > 0 && near[at(x, y - 1)]) || (y + 1 < h && near[at(x, y + 1)]);
-            if (!edge) continue;
-            QRgb fg = line[x];
-            for (int r = 2; r <= 3; ++r) {
-                const int nx = std::clamp(x + (x < w / 2 ? r : -r), 0, w - 1);
-                const int ny = std::clamp(y + (y < h / 2 ? r : -r), 0, h - 1);
-                if (!cut[at(nx, ny)]) fg = reinterpret_cast<const QRgb*>(img.constScanLine(ny))[nx];
-            }
-            const QRgb c = line[x];
-            const double dk[3] = {double(qRed(c) - kr), double(qGreen(c) - kg), double(qBlue(c) - kb)};
-            const double df[3] = {double(qRed(fg) - kr), double(qGreen(fg) - kg), double(qBlue(fg) - kb)};
-            const double ff = df[0] * df[0] + df[1] * df[1] + df[2] * df[2];
-            if (ff < 1.0) continue;
-            const double a = std::clamp((dk[0] * df[0] + dk[1] * df[1] + dk[2] * df[2]) / ff, 0.0, 1.0);
-            line[x] = qRgba(qRed(fg), qGreen(fg), qBlue(fg), static_cast<int>(a * qAlpha(c) + 0.5));
-        }
-    }
+    if (key != 0) RemoveKeyFringe(img, cut, key);
     // Bit 1 marks a kept pixel; as the bitmap's colour1 it is what the region holds (the
     // default table would have the bitmap invert the bits and keep only the key). The
     // bits are written directly, most significant first: setPixel took as long as all

@@ -11,8 +11,6 @@
 #include <QImage>
 #include <QString>
 
-class QPainter;
-
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,6 +21,7 @@ class QPainter;
 #include "config/gvar.h"
 #include "config/text_table.h"
 
+class QPainter;
 class QWidget;
 
 namespace quobel {

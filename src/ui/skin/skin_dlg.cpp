@@ -18,8 +18,10 @@ CSkinDlg::CSkinDlg(const SkinContext& ctx, QWidget* parent)
 }
 
 bool CSkinDlg::SetBackground(const QImage& background, Colour key) {
-    m_imgBkg = background;
-    if (background.isNull()) return false;
+    if (background.isNull()) {
+        m_imgBkg = background;
+        return false;
+    }
     setFixedSize(background.size());
     m_imgBkg = ApplyColourKeyMask(this, background, key);
     update();
