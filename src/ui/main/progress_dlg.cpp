@@ -82,7 +82,12 @@ void CProgressDlg::paintEvent(QPaintEvent* event) {
     p.drawImage(rect(), m_imgBkg);
     // The bar picture holds the whole filled bar; the part left of the position shows.
     const int w = BarEnd();
-    if (!m_imgBar.isNull() && w > 0) p.drawImage(QPoint(0, 0), m_imgBar, QRect(0, 0, w, height()));
+    if (!m_imgBar.isNull() && w > 0) {
+        // Only where the background is: the bar picture's own key-coloured corners stay cut.
+        p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        p.drawImage(QPoint(0, 0), m_imgBar, QRect(0, 0, w, height()));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     if (!m_szCaption.isEmpty()) {
         p.setFont(m_font);
         p.setPen(Qt::white);
