@@ -68,5 +68,7 @@ int CmdDevices(const Globals& g, const Args& args);
 int CmdApply(const Globals& g, const Args& args);
 // sim plug|unplug|dump KIND, sim notify mouse B0 B1 B2 B3: through the running window's socket.
 int CmdSim(const Globals& g, const Args& args);
+// serve --sdk [--port N]: the lighting SDK server without the window, until SIGINT/SIGTERM.
+int CmdServe(const Globals& g, const Args& args);
 
 }  // namespace quobel::ctl

@@ -27,7 +27,9 @@ constexpr std::string_view kUsage =
     "  apply [--kind mouse|keyboard|pad|all] [--profile NAME|0xID] [--flags HEX] [--trace]\n"
     "                               write a profile (default: the current one) to the devices\n"
     "  sim plug|unplug|dump KIND    drive the simulated devices of a running quobel --simulate\n"
-    "  sim notify mouse B0 B1 B2 B3 send a notification report from the simulated mouse\n";
+    "  sim notify mouse B0 B1 B2 B3 send a notification report from the simulated mouse\n"
+    "  serve --sdk [--port N]       serve the lighting SDK protocol on 127.0.0.1 (port 6742)\n"
+    "                               until SIGINT or SIGTERM\n";
 
 struct Command {
     std::string_view name;
@@ -41,6 +43,7 @@ constexpr Command kCommands[] = {
     {"devices", quobel::ctl::CmdDevices},
     {"apply", quobel::ctl::CmdApply},
     {"sim", quobel::ctl::CmdSim},
+    {"serve", quobel::ctl::CmdServe},
 };
 
 }  // namespace
