@@ -781,6 +781,19 @@ def _client_windows(xd, pid):
     return out
 
 
+def x_windows_shown(xd, pid):
+    """The viewable top-level windows of a process."""
+    from Xlib import X
+    out = []
+    for w in _client_windows(xd, pid):
+        try:
+            if w.get_attributes().map_state == X.IsViewable:
+                out.append(w)
+        except Exception:
+            continue
+    return out
+
+
 def x_window_of(xd, pid):
     """The largest viewable top-level window of a process, or None."""
     from Xlib import X
