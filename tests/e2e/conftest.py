@@ -571,6 +571,17 @@ class Window:
         self.click(control)
         self.click(self.find(role, item))
 
+    def pick_colour_in_panel(self, red, green, blue):
+        """In the open colour panel: types red, green and blue into its fields, then OK."""
+        panel = self.top_of(self.find("text", ".*"))
+        fields = sorted(self.find_all("text", within=panel), key=lambda f: extents(f)[1])
+        assert len(fields) == 3, self.dump_tree(panel)
+        for field, number in zip(fields, (red, green, blue)):
+            self.click(field)
+            self.press("ctrl+a")
+            self.type(str(number))
+        self.click(self.find("push button", "OK", within=panel))
+
     def apply(self):
         """Clicks Apply and waits until the progress window has come and gone."""
         mark = len(self.trace())

@@ -93,14 +93,7 @@ def test_per_key_colours_in_a_group(app, user):
 
     # Fill every key with orange, typed into the colour panel's red, green and blue fields.
     app.click(app.find("push button", "Fill all keys"))
-    panel = app.top_of(app.find("push button", "OK"))
-    fields = sorted(app.find_all("text", within=panel), key=extents_y)
-    assert len(fields) == 3, app.dump_tree(panel)
-    for field, number in zip(fields, ("255", "128", "0")):
-        app.click(field)
-        app.press("ctrl+a")
-        app.type(number)
-    app.click(app.find("push button", "OK", within=panel))
+    app.pick_colour_in_panel(255, 128, 0)
     wait_until("Q lit orange", lambda: value_of(app.find("push button", "Key Q")) == "#ff8000")
     app.apply()
     filled = saved(user, "group 2 filled", lambda p: p["keyboard"]["colour_group"] == 1 and lit_keys(p, 1))
@@ -166,7 +159,3 @@ def test_keyboard_alone_sets_a_key_function(app, user):
     app.press("Return")
     saved(user, "F5 muting", lambda p: (changed(p, f5) or {}).get("function") == "0x04000028")
 
-
-def extents_y(acc):
-    from conftest import extents
-    return extents(acc)[1]

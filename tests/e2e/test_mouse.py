@@ -5,7 +5,7 @@ import re
 
 import pytest
 
-from conftest import KnownFault, known_fault, extents, value_of, is_checked, has_state, wait_until
+from conftest import KnownFault, known_fault, value_of, is_checked, has_state, wait_until
 
 # Every journey here finds controls by the names the accessibility work gives them.
 pytestmark = pytest.mark.needs_names
@@ -129,14 +129,7 @@ def test_mouse_lighting_effect_brightness_and_colour(app, user):
 
     # The colour panel: red, green and blue typed into its fields.
     app.double_click(app.find("push button", "Colour 1"))
-    panel = app.top_of(app.find("text", ".*"))
-    fields = sorted(app.find_all("text", within=panel), key=lambda f: extents(f)[1])
-    assert len(fields) == 3, app.dump_tree(panel)
-    for field, number in zip(fields, ("255", "128", "0")):
-        app.click(field)
-        app.press("ctrl+a")
-        app.type(number)
-    app.click(app.find("push button", "OK", within=panel))
+    app.pick_colour_in_panel(255, 128, 0)
     wait_until("colour 1 orange", lambda: value_of(app.find("push button", "Colour 1")) == "#ff8000")
     app.apply()
 

@@ -21,21 +21,23 @@ def lang_index(user):
     return int(m.group(1)) if m else None
 
 
-def test_german_and_back(app, user):
-    app.click(app.find("push button", "Settings"))
-    app.choose(app.find("combo box", "Language"), "Deutsch")
-    # The window speaks German at once.
-    app.find("push button", "Übernehmen")
+def switch_language(app, user, texts, to, index):
+    """Settings (named in the language shown, as its language list is), a language, OK."""
+    app.click(app.find("push button", texts["settings"]))
+    app.choose(app.find("combo box", texts["language"]), to["name"])
+    app.find("push button", to["apply"])                # the window speaks it at once
     app.click(app.find("push button", "OK"))
-    wait_until("lang.ini to hold German", lambda: lang_index(user) == 1)
-    app.find("push button", "Einstellungen")
+    wait_until(f"lang.ini to hold {to['name']}", lambda: lang_index(user) == index)
+    app.find("push button", to["settings"])
 
-    app.click(app.find("push button", "Einstellungen"))
-    app.choose(app.find("combo box", "Sprache"), "English")
-    app.find("push button", "Apply")
-    app.click(app.find("push button", "OK"))
-    wait_until("lang.ini to hold English", lambda: lang_index(user) == 0)
-    app.find("push button", "Settings")
+
+ENGLISH = {"name": "English", "settings": "Settings", "language": "Language", "apply": "Apply"}
+GERMAN = {"name": "Deutsch", "settings": "Einstellungen", "language": "Sprache", "apply": "Übernehmen"}
+
+
+def test_german_and_back(app, user):
+    switch_language(app, user, ENGLISH, GERMAN, 1)
+    switch_language(app, user, GERMAN, ENGLISH, 0)
     assert not app.find_all("push button", "Übernehmen")
 
 
@@ -77,7 +79,9 @@ def two_profiles(user):
     return next(name for pid, name, _ in user.profiles() if pid == first)
 
 
-def test_program_link_selects_its_profile_while_it_runs(user, linked_program):
+def linked_window(user):
+    """The window with Game linked to the program and the first profile shown; returns the
+    window and the first profile's name."""
     first = two_profiles(user)
     app = user.start()
     app.choose(app.find("combo box", "Profile"), "Game")
@@ -86,7 +90,11 @@ def test_program_link_selects_its_profile_while_it_runs(user, linked_program):
     wait_until("the link saved", lambda: user.profile("Game")["sound"] == "e2elinked")
     app.choose(app.find("combo box", "Profile"), first)
     wait_until(f"{first} shown", lambda: shown_profile(app) == first)
+    return app, first
 
+
+def test_program_link_selects_its_profile_while_it_runs(user, linked_program):
+    app, _ = linked_window(user)
     linked_program()
     wait_until("Game selected by the running program", lambda: shown_profile(app) == "Game", 10)
     wait_until("Game saved as current", lambda: next(n for _, n, c in user.profiles() if c) == "Game")
@@ -95,14 +103,7 @@ def test_program_link_selects_its_profile_while_it_runs(user, linked_program):
 @pytest.mark.xfail(strict=True, raises=KnownFault, reason="issue 30: the automatic switch stays on the linked profile "
                    "after the program ends")
 def test_program_link_switches_back_when_the_program_ends(user, linked_program):
-    first = two_profiles(user)
-    app = user.start()
-    app.choose(app.find("combo box", "Profile"), "Game")
-    set_link(app, "e2elinked")
-    app.apply()
-    app.choose(app.find("combo box", "Profile"), first)
-    wait_until(f"{first} shown", lambda: shown_profile(app) == first)
-
+    app, first = linked_window(user)
     program = linked_program()
     wait_until("Game selected by the running program", lambda: shown_profile(app) == "Game", 10)
     program.kill()
