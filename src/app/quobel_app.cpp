@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 
+#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -14,11 +15,13 @@
 #include "base/log.h"
 #include "base/sleeper.h"
 #include "config/data_init.h"
+#include "config/sdk_options.h"
 #include "device/exchange_trace.h"
 #include "macro/new_id.h"
 #include "platform/data_folder_lock.h"
 #include "platform/hid/hidapi_backend.h"
 #include "platform/hotplug/udev_monitor.h"
+#include "platform/ini.h"
 #include "platform/pointer.h"
 #include "platform/process.h"
 #include "sim/sim_backend.h"
@@ -35,13 +38,15 @@ namespace quobel {
 
 const char* const kAppUsage =
     "usage: quobel [--program-dir DIR] [--data-dir DIR] [--simulate] [--trace] [--screenshot DIR]\n"
+    "              [--sdk-server[=PORT]]\n"
     "\n"
     "  --program-dir DIR   the program folder (cfg.ini, Text/, skins/)\n"
     "  --data-dir DIR      the data folder (profiles, macros)\n"
     "  --simulate          simulated devices instead of the connected ones\n"
     "  --trace             print every device exchange on standard output\n"
     "  --screenshot DIR    render the named window states into DIR/<name>.png and end\n"
-    "                      (simulated devices, a temporary data folder unless --data-dir)\n";
+    "                      (simulated devices, a temporary data folder unless --data-dir)\n"
+    "  --sdk-server[=PORT] serve the lighting SDK protocol on 127.0.0.1 (port 6742)\n";
 
 bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string* error) {
     for (int i = 1; i < argc; ++i) {
@@ -61,6 +66,17 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string* error) {
             o.simulate = true;
         } else if (a == "--trace") {
             o.trace = true;
+        } else if (a == "--sdk-server") {
+            o.sdk_port = kSdkDefaultPort;
+        } else if (a.starts_with("--sdk-server=")) {
+            const std::string_view v = a.substr(13);
+            int port = 0;
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), port);
+            if (ec != std::errc() || end != v.data() + v.size() || port < 1 || port > 65535) {
+                *error = "quobel: not a port: " + std::string(v);
+                return false;
+            }
+            o.sdk_port = port;
         } else {
             *error = "quobel: unknown option or missing value: " + std::string(a);
             return false;
@@ -202,6 +218,10 @@ int CQuobelApp::RunWindow() {
     env.ids = &SystemIdGenerator();
     env.font = font;
     env.qtTexts = &qt_texts;
+    // The lighting SDK server: the command line's, else as [OPT] and lang.ini say.
+    const SdkOptions sdk = ReadSdkOptions(IniFile::Load(config.szAppPath + "cfg.ini"),
+                                          IniFile::Load(config.szDataPath + "lang.ini"));
+    env.sdkPort = rendering ? 0 : m_opt.sdk_port > 0 ? static_cast<std::uint16_t>(m_opt.sdk_port) : sdk.on ? sdk.port : 0;
     for (DeviceKind kind : kDeviceKinds) {
         const std::size_t i = CQuobelDlg::Index(kind);
         env.hid[i] = hid.get();

@@ -15,6 +15,7 @@ struct AppOptions {
     bool simulate = false;    // the simulated devices instead of the connected ones
     bool trace = false;       // every device exchange on standard output
     QString screenshot_dir;   // not empty: render the named states there and end
+    int sdk_port = 0;         // --sdk-server[=PORT]; 0: as [OPT] SdkServer says
 };
 
 // Parses the command line; false (with the message in *error, empty for --help)

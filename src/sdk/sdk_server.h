@@ -11,11 +11,11 @@
 #include <string>
 #include <thread>
 
+#include "config/sdk_options.h"
 #include "sdk/sdk_session.h"
 
 namespace quobel::sdk {
 
-inline constexpr std::uint16_t kDefaultPort = 6742;
 inline constexpr std::size_t kMaxClients = 16;
 inline constexpr std::size_t kMaxClientOutput = 1024 * 1024;
 

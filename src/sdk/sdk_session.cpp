@@ -121,12 +121,14 @@ bool Session::Handle(const PacketHeader& h, std::span<const std::uint8_t> data, 
         }
         case kSetClientName: {
             const auto end = std::find(data.begin(), data.end(), std::uint8_t{0});
-            client_name_.assign(data.begin(), end);
+            // Kept for the log only, so a long one is cut.
+            client_name_.assign(data.begin(), data.begin() + std::min<std::ptrdiff_t>(end - data.begin(), 128));
             LogPrint("SDK client: %s", client_name_.c_str());
             return true;
         }
-        case kRequestProfileList: {
-            // The lighting server keeps no profiles of its own.
+        case kRequestProfileList:
+        case kRequestPluginList: {
+            // The server keeps no profiles of its own and has no plugins: empty lists.
             if (!size_is(0)) return false;
             PacketOut p(h.dev_id, h.pkt_id);
             p.u32(6);
@@ -137,14 +139,6 @@ bool Session::Handle(const PacketHeader& h, std::span<const std::uint8_t> data, 
         case kSaveProfile:
         case kLoadProfile:
         case kDeleteProfile: return true;
-        case kRequestPluginList: {
-            if (!size_is(0)) return false;
-            PacketOut p(h.dev_id, h.pkt_id);
-            p.u32(6);
-            p.u16(0);
-            Append(out, std::move(p).Finish());
-            return true;
-        }
         case kResizeZone: return size_is(8);  // our zones have a fixed size
         case kUpdateLeds:
         case kUpdateZoneLeds:

@@ -48,7 +48,7 @@ private:
 
 int CmdServe(const Globals& g, const Args& args) {
     bool sdk = false;
-    long port = sdk::kDefaultPort;
+    long port = kSdkDefaultPort;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--sdk") {
             sdk = true;
@@ -117,7 +117,7 @@ int CmdServe(const Globals& g, const Args& args) {
     });
     sdk::Server server({sdk::MakeDevices(s.config, s.texts), &host});
     std::string note, error;
-    if (!server.Start(static_cast<std::uint16_t>(port), port == sdk::kDefaultPort, &note, &error)) {
+    if (!server.Start(static_cast<std::uint16_t>(port), port == kSdkDefaultPort, &note, &error)) {
         *g.err << "quobelctl: " << error << "\n";
         return 1;
     }

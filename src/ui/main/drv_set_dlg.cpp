@@ -110,6 +110,13 @@ bool CDrvSetDlg::Init() {
     m_pProgram->setMaxLength(kMaxPathChars - 1);
     m_pProgram->setStyleSheet(EditStyle(g));
     const QRect prog = m_pProgram->geometry();
+    // The lighting SDK server, on the skin row of the right column.
+    m_pSdk = CPngBtn::Create(m_ctx, this, bkg, {kProgramLeft, skin_top + 7}, "check_nr.png", "check_ov.png",
+                             "check_dn.png", CPngBtn::kCheck, false, {});
+    if (m_pSdk) {
+        m_pSdk->SetAutoToggle(true);
+        m_pSdk->setAccessibleName(QStringLiteral("OpenRGB SDK"));
+    }
     m_pProgramBrowse = CPngBtn::Create(m_ctx, this, bkg, {prog.right() + 1 + 10, prog.top()}, "dot_nr.png",
                                        "dot_ov.png", "dot_nr.png", CPngBtn::kPush, false, {});
     if (m_pProgramBrowse) connect(m_pProgramBrowse, &QAbstractButton::clicked, this, &CDrvSetDlg::OnProgramBrowse);
@@ -150,6 +157,7 @@ bool CDrvSetDlg::Init() {
         m_pProgram->setText(QString::fromStdString(LinkedProgram(*p)));
         if (m_pCheck) m_pCheck->SetChecked(g.bPlaySound != 0);
     }
+    if (m_pSdk) m_pSdk->SetChecked(m_wnd.SdkServerPort() != 0);
     return true;
 }
 
@@ -220,6 +228,14 @@ void CDrvSetDlg::paintEvent(QPaintEvent* event) {
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    p.fontMetrics().elidedText(m_ctx.Text("tc_msg30"), Qt::ElideRight, kLabelWidth));
     }
+    if (m_pSdk) {
+        // The protocol's name and the address it is served on read the same in every language.
+        const QRect c = m_pSdk->geometry();
+        p.drawText(QRect(c.right() + 1 + 8, c.top() - 4, kProgramLabelWidth, c.height() + 8),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   p.fontMetrics().elidedText(QStringLiteral("OpenRGB SDK  127.0.0.1"), Qt::ElideRight,
+                                              kProgramLabelWidth));
+    }
 }
 
 void CDrvSetDlg::OnBrowse() {
@@ -281,8 +297,8 @@ void CDrvSetDlg::SkinControls() {
     }
 }
 
-std::array<CPngBtn*, 8> CDrvSetDlg::Buttons() const {
-    return {m_pExit, m_pBrowse, m_pProgramBrowse, m_pCheck, m_pLang, m_pSkin, m_pOk, m_pCancel};
+std::array<CPngBtn*, 9> CDrvSetDlg::Buttons() const {
+    return {m_pExit, m_pBrowse, m_pProgramBrowse, m_pCheck, m_pSdk, m_pLang, m_pSkin, m_pOk, m_pCancel};
 }
 
 bool CDrvSetDlg::StoreProfileField() {
@@ -326,6 +342,12 @@ void CDrvSetDlg::WriteLangIni() {
     if (play != g.bPlaySound) {
         m_wnd.ChangeConfig([play](Config& c) { c.gVar.bPlaySound = play; });
         ini.Set(kOpt, "PlaySound", std::to_string(play));
+        changed = true;
+    }
+    const bool sdk = m_pSdk && m_pSdk->IsChecked();
+    if (m_pSdk && sdk != (m_wnd.SdkServerPort() != 0)) {
+        m_wnd.SetSdkServer(sdk);
+        ini.Set(kOpt, "SdkServer", sdk ? "1" : "0");
         changed = true;
     }
     if (changed && !ini.Save(path)) LogPrint("WritePrivateProfileString %s failed", path.c_str());

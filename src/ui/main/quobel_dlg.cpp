@@ -24,6 +24,7 @@
 #include "device/apply_flags.h"
 #include "macro/macro_folder.h"
 #include "platform/process.h"
+#include "sdk/sdk_server.h"
 #include "profile/profile_store.h"
 #include "ui/key_layout.h"
 #include "ui/keymap.h"
@@ -232,6 +233,7 @@ bool CQuobelDlg::OnInitDialog() {
     StartHotplug();
     StartupMark("threads-macros");
     m_autoSwitch.start();
+    if (m_env.sdkPort != 0) (void)StartSdkServer(m_env.sdkPort);
     if (g.nTrayIcon == 1 || g.nTrayIcon == 3) AddTray();
     if (m_bShowPermission) OnConfig();
     // Started hidden: no first frame brings the remaining pages.
@@ -1096,6 +1098,7 @@ void CQuobelDlg::Teardown() {
     m_autoSwitch.stop();
     StopSound();
     if (m_pTray) m_pTray->hide();
+    StopSdkServer();
     m_threads->StopApplyThreads();
     for (DevicePair& d : m_devs) {
         if (d.drv) d.drv->Uninit();

@@ -33,6 +33,10 @@
 
 class QLineEdit;
 class QMenu;
+namespace quobel::sdk {
+class Host;
+class Server;
+}
 class QSoundEffect;
 class QSystemTrayIcon;
 
@@ -83,6 +87,8 @@ struct WindowEnv {
     bool trayAvailable = true;
     // Qt's own texts, selected again after a language change; null: left as they are.
     QtTranslations* qtTexts = nullptr;
+    // The port of the lighting SDK server to start with the window; 0: off.
+    std::uint16_t sdkPort = 0;
 };
 
 // Positions of the window's elements, from the options and the current sensor.
@@ -125,6 +131,16 @@ public:
     [[nodiscard]] Modals& Modal() override { return *m_env.modals; }
     [[nodiscard]] Log& GetLog() override;
     [[nodiscard]] QWidget* Window() override { return this; }
+
+    // The lighting SDK server on 127.0.0.1:port (the next port when it is taken, said on
+    // standard error and in the log). Its clients' changes come to OnSdkChange by queued
+    // calls. False (with the reason on standard error) when it cannot listen.
+    bool StartSdkServer(std::uint16_t port);
+    void StopSdkServer();
+    // The port served; 0 while the server is off.
+    [[nodiscard]] std::uint16_t SdkServerPort() const;
+    // The driver settings' switch: on serves the port of the command line or of [OPT].
+    void SetSdkServer(bool on);
 
     // The tray's double click, a second start: shows the window (profiles reloaded
     // when it was hidden).
@@ -270,6 +286,9 @@ private:
     void UpdateProfileCombo();
     bool GunCheckOk() const;
     void Publish();
+    // A lighting SDK client's change, on the window's thread: made to the current
+    // profile, shown on the pages, written through the apply thread, stored on save.
+    void OnSdkChange(DeviceKind kind, const ProfileChange& change, std::uint32_t flags, bool save);
     [[nodiscard]] QString Text(const char* id) const;
     void Info(const QString& text);
     CPngBtn* MakeButton(const QRect& r, const char* base, const char* over, const char* down, const QString& caption);
@@ -291,6 +310,10 @@ private:
     std::array<DevicePair, 3> m_devs;
     std::array<std::unique_ptr<DeviceApplyTarget>, 3> m_targets;
     std::unique_ptr<ApplyThreads> m_threads;  // after the targets: stopped before they go
+    // The lighting SDK server; stopped before the apply threads.
+    std::unique_ptr<sdk::Host> m_sdkHost;
+    std::unique_ptr<sdk::Server> m_sdkServer;
+    unsigned m_nSdkStale = 0;  // kinds whose pages a queued refresh brings up to date
     unsigned m_nPresent = 0;                  // bit 0 mouse, 1 keyboard, 2 pad
     // The same bits: kinds that get pages, kinds whose pages exist, and kinds whose
     // pages missed a profile change while hidden.

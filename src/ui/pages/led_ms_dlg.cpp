@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/mouse_desc.h"
 #include "lighting/ms_preview.h"
 #include "profile/profile_data.h"
 #include "ui/pages/color_btn_dlg.h"
@@ -13,7 +14,7 @@ namespace quobel {
 
 namespace {
 
-constexpr int kBrightValues[] = {0x05, 0x15, 0x25, 0x35, 0x45, 0x55, 0x65, 0x75, 0x85, 0x100};
+constexpr auto& kBrightValues = kMsBrightValues;
 
 // A stored value the slider does not offer shows as its nearest end.
 int Offered(std::span<const int> values, int v) {

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The lighting SDK server end to end with a client nobody here wrote (the npm package
-openrgb-sdk): quobelctl --simulate serve --sdk is driven by tests/sdk/e2e/client.js;
+openrgb-sdk): quobelctl --simulate serve --sdk (or, with --window, the window
+quobel --simulate --sdk-server=PORT, offscreen) is driven by tests/sdk/e2e/client.js;
 the simulated devices must then hold what an apply of the saved profile writes.
 
-    run.py BUILD_DIR       exit 0 passed, 1 failed, 77 skipped (no node/npm, or the
-                           package cannot be installed, e.g. without a network)
+    run.py BUILD_DIR [--window]   exit 0 passed, 1 failed, 77 skipped (no node/npm, or
+                                  the package cannot be installed, e.g. without a network)
 """
 import json
 import os
@@ -16,7 +17,10 @@ import tempfile
 import time
 
 here = os.path.dirname(os.path.abspath(__file__))
+import socket
+
 build = os.path.abspath(sys.argv[1])
+window = '--window' in sys.argv[2:]
 ctl = os.path.join(build, 'bin', 'quobelctl')
 
 
@@ -72,13 +76,25 @@ def main():
     env = dict(os.environ, XDG_RUNTIME_DIR=runtime, TMPDIR=work)
     data = os.path.join(work, 'data')
     base = [ctl, '--simulate', '--data-dir', data]
-    server = subprocess.Popen(base + ['serve', '--sdk', '--port', '0'], env=env, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, text=True)
+    if window:
+        with socket.socket() as s:  # a free port for the window to take
+            s.bind(('127.0.0.1', 0))
+            port = str(s.getsockname()[1])
+        quobel = os.path.join(build, 'bin', 'quobel')
+        env['QT_QPA_PLATFORM'] = 'offscreen'
+        server = subprocess.Popen([quobel, '--simulate', '--data-dir', data, '--sdk-server=' + port], env=env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    else:
+        server = subprocess.Popen(base + ['serve', '--sdk', '--port', '0'], env=env, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, text=True)
     try:
-        line = server.stdout.readline()
-        if 'lighting SDK server on 127.0.0.1:' not in line:
-            fail('the server did not start: ' + line + server.stderr.read())
-        port = line.strip().rsplit(':', 1)[1]
+        if window:
+            wait_for_port(server, int(port))
+        else:
+            line = server.stdout.readline()
+            if 'lighting SDK server on 127.0.0.1:' not in line:
+                fail('the server did not start: ' + line + server.stderr.read())
+            port = line.strip().rsplit(':', 1)[1]
         r = subprocess.run(['node', os.path.join(client_dir, 'client.js'), port], cwd=client_dir,
                            capture_output=True, text=True, timeout=60)
         if r.returncode != 0:
@@ -88,12 +104,19 @@ def main():
                                            text=True, check=True).stdout)
         check_listing(seen, config)
         check_changes(seen)
-        time.sleep(1)  # the apply threads write the last change
-        dumps = {}
-        for kind in ('mouse', 'keyboard', 'pad'):
-            out = subprocess.run(base + ['sim', 'dump', kind], env=env, capture_output=True, text=True).stdout
-            dumps[kind] = {name.strip(): rest.split() for name, rest in
-                           (l.split(':', 1) for l in out.splitlines() if ':' in l)}
+        # The apply threads write the last change (with the device's pauses in the
+        # window): the blocks are read until they stay the same for a second.
+        dumps, last = None, None
+        for _ in range(30):
+            time.sleep(1)
+            dumps = {}
+            for kind in ('mouse', 'keyboard', 'pad'):
+                out = subprocess.run(base + ['sim', 'dump', kind], env=env, capture_output=True, text=True).stdout
+                dumps[kind] = {name.strip(): rest.split() for name, rest in
+                               (l.split(':', 1) for l in out.splitlines() if ':' in l)}
+            if dumps == last:
+                break
+            last = dumps
     finally:
         server.send_signal(signal.SIGTERM)
         try:
@@ -101,7 +124,7 @@ def main():
         except subprocess.TimeoutExpired:
             server.kill()
             fail('the server did not end on SIGTERM')
-    if server.returncode != 0:
+    if server.returncode not in (0, -signal.SIGTERM):
         fail('the server ended with %d: %s' % (server.returncode, server.stderr.read()))
     # What a window apply of the saved profile writes, on fresh simulated devices.
     compared = 0
@@ -120,8 +143,19 @@ def main():
                                                                           ' '.join(written[block])))
             compared += 1
     shutil.rmtree(work, ignore_errors=True)
-    print('PASS: 3 controllers listed, a mode and colours set on each, %d device blocks as an apply writes them'
-          % compared)
+    print('PASS (%s): 3 controllers listed, a mode and colours set on each, %d device blocks as an apply writes them'
+          % ('window' if window else 'quobelctl serve', compared))
+
+
+def wait_for_port(proc, port):
+    for _ in range(300):
+        if proc.poll() is not None:
+            fail('the window ended at start: ' + proc.stderr.read())
+        with socket.socket() as s:
+            if s.connect_ex(('127.0.0.1', port)) == 0:
+                return
+        time.sleep(0.1)
+    fail('the window did not serve port %d' % port)
 
 
 def check_listing(seen, config):
