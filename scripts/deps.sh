@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core xvfb xauth x11-utils weston qt6-wayland
-  qt6-translations-l10n
+  qt6-translations-l10n fonts-noto-cjk
   dpkg-dev file lintian desktop-file-utils appstream
 )
 
