@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTimer>
-
 #include <optional>
 
 #include "config/key_info.h"
@@ -12,6 +11,7 @@
 #include "ui/key_layout.h"
 #include "ui/modals.h"
 #include "ui/pages/page.h"
+#include "ui/skin/caption.h"
 #include "ui/skin/msg_dlg.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/skin_menu.h"
@@ -171,9 +171,7 @@ void CFirekeyDlg::paintEvent(QPaintEvent* event) {
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(font());
     p.setPen(ToQColor(m_ctx.gvar->clrTxt));
-    const auto label = [&p](const QRect& r, const QString& text, int flags) {
-        p.drawText(r, flags, (flags & Qt::TextWordWrap) ? text : p.fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
-    };
+    const auto label = [&p](const QRect& r, const QString& text, int flags) { (void)DrawCaption(p, r, flags, text); };
     constexpr int kLeft = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     label(QRect(12, 9, 100, 20), m_ctx.Text("tc_fire"), kLeft);
     if (!m_imgLogo.isNull()) p.drawImage(30, kRowKey + 10, m_imgLogo);
