@@ -591,7 +591,7 @@ void CKeyMsDlg::paintEvent(QPaintEvent*) {
         if (label.isEmpty()) continue;
         const QRect r = radio->geometry();
         // A label ends where the next radio begins, the last one inside the page.
-        int right = std::min(r.right() + 220, width() - 6);
+        int right = std::min(r.right() + 220, width() - 2);
         if (k + 1 < modes) right = std::min(right, m_radios[static_cast<std::size_t>(k + 1)]->geometry().left() - 4);
         labels.push_back({QRect(r.right() + 5, r.top() - 3, right - r.right() - 5, r.height() + 6), label, k});
     }
