@@ -38,7 +38,7 @@ namespace quobel {
 
 const char* const kAppUsage =
     "usage: quobel [--program-dir DIR] [--data-dir DIR] [--simulate] [--trace] [--screenshot DIR]\n"
-    "              [--sdk-server[=PORT]]\n"
+    "              [--lang CODE] [--sdk-server[=PORT]]\n"
     "\n"
     "  --program-dir DIR   the program folder (cfg.ini, Text/, skins/)\n"
     "  --data-dir DIR      the data folder (profiles, macros)\n"
@@ -46,6 +46,7 @@ const char* const kAppUsage =
     "  --trace             print every device exchange on standard output\n"
     "  --screenshot DIR    render the named window states into DIR/<name>.png and end\n"
     "                      (simulated devices, a temporary data folder unless --data-dir)\n"
+    "  --lang CODE         the language of this run (a folder of Text/: en, de, pt_BR...)\n"
     "  --sdk-server[=PORT] serve the lighting SDK protocol on 127.0.0.1 (port 6742)\n";
 
 bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string* error) {
@@ -62,6 +63,8 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string* error) {
             o.data_dir = argv[++i];
         } else if (a == "--screenshot" && has_value) {
             o.screenshot_dir = QString::fromLocal8Bit(argv[++i]);
+        } else if (a == "--lang" && has_value) {
+            o.language = argv[++i];
         } else if (a == "--simulate") {
             o.simulate = true;
         } else if (a == "--trace") {
@@ -139,6 +142,7 @@ int CQuobelApp::RunWindow() {
     StartupPaths paths = PlatformStartupPaths();
     paths.program_dir = m_opt.program_dir;
     paths.data_dir = m_opt.data_dir;
+    paths.language = m_opt.language;
     if (rendering && paths.data_dir.empty()) {
         // Pictures never touch the user's profiles.
         scratch.emplace();
@@ -153,6 +157,10 @@ int CQuobelApp::RunWindow() {
         case StartupResult::NoProgramFolder: return 1;
         case StartupResult::DataInitFailed: reporter.Report("Error", "     Data Init failed.     "); return 1;
         case StartupResult::NoDataFolder: reporter.Report("Error", kNoDataFolderText); return 1;
+        case StartupResult::NoSuchLanguage:
+            std::fprintf(stderr, "quobel: no language %s in %scfg.ini\n", m_opt.language.c_str(),
+                         config.szAppPath.c_str());
+            return 2;
         case StartupResult::Ready: break;
     }
 
@@ -175,10 +183,10 @@ int CQuobelApp::RunWindow() {
     const GVar& g = config.gVar;
     // Qt's own texts (file dialogs, standard buttons) in the selected language.
     QtTranslations qt_texts;
-    if (g.nLangNum > 0 && g.nLangIndex >= 0 && g.nLangIndex < g.nLangNum) {
-        const QString lang = QString::fromStdString(g.LangTable[static_cast<std::size_t>(g.nLangIndex)].szFolder);
-        if (!qt_texts.Select(lang)) LogPrint("No Qt translation for %s", qPrintable(lang));
+    if (const std::string lang = LanguageFolder(g); !lang.empty()) {
+        if (!qt_texts.Select(QString::fromStdString(lang))) LogPrint("No Qt translation for %s", lang.c_str());
     }
+    SelectLanguageFace(LanguageFolder(g));
     setDesktopFileName(QStringLiteral("quobel"));
 
     // The application font: the private font file when a face is configured.

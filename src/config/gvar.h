@@ -21,7 +21,7 @@ struct NamedFolder {
     std::string szFolder;  // folder under the program folder (skins) or under Text/ (languages)
 };
 
-constexpr int kMaxLangs = 10;
+constexpr int kMaxLangs = 16;
 constexpr int kMaxSkins = 10;
 
 struct GVar {

@@ -33,6 +33,7 @@ bool WindowFixture::Start() {
     env.modals = &modals;
     env.processes = processList;
     env.ids = &SystemIdGenerator();
+    SelectLanguageFace(LanguageFolder(config.gVar));
     env.font = DialogFont(config.gVar.nFontSize > 0 ? config.gVar.nFontSize : 12, 400);
     env.trayAvailable = false;
     env.qtTexts = qtTexts;

@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-
 #include <chrono>
 
 #include "base/log.h"
@@ -13,6 +12,7 @@
 #include "ui/macro/macro_tree_view.h"
 #include "ui/modals.h"
 #include "ui/pages/page.h"
+#include "ui/skin/caption.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/tree_ctrl.h"
 
@@ -24,7 +24,6 @@ constexpr std::uint32_t kBothChanged = kMacroFlagSettingsChanged | kMacroFlagEve
 constexpr int kListAlpha = 200;
 constexpr int kCaptionAbove = 20;
 constexpr int kCaptionWidth = 138;
-constexpr int kSmallestText = 11;
 constexpr int kRecordCaptionIndent = 32;  // right of the button's dot
 
 std::int64_t SteadyMs() {
@@ -213,15 +212,7 @@ void CMacroDlg::paintEvent(QPaintEvent* event) {
     p.setFont(m_ctx.font);
     p.setPen(ToQColor(g.clrTxt));
     const auto text = [&](const QRect& r, const QString& s) {
-        if (s.isEmpty()) return;
-        // A long text takes a smaller face before it is cut.
-        QFont f = m_ctx.font;
-        for (int px = f.pixelSize(); px > kSmallestText && QFontMetrics(f).horizontalAdvance(s) > r.width(); --px) {
-            f.setPixelSize(px - 1);
-        }
-        p.setFont(f);
-        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(s, Qt::ElideRight, r.width()));
+        (void)DrawCaption(p, r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, s);
     };
     const auto above = [&](const QRect& r, const char* id) {
         text(QRect(r.left(), r.top() - kCaptionAbove, kCaptionWidth, kCaptionAbove - 2), Text(id));
@@ -231,8 +222,10 @@ void CMacroDlg::paintEvent(QPaintEvent* event) {
     const int right_limit = width() - 22;  // inside the option panel
     const auto beside = [&](const CPngBtn* b, const char* id) {
         if (!b) return;
+        // Two lines where one does not hold the option: the rows stand 28 pixels apart.
         const QRect r = b->geometry();
-        text(QRect(r.right() + 8, r.top() - 3, right_limit - r.right() - 8, r.height() + 6), Text(id));
+        (void)DrawCaption(p, QRect(r.right() + 8, r.center().y() - 14, right_limit - r.right() - 8, 28),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, Text(id));
     };
     beside(m_pAutoDelay, "tc_macro_auto");
     beside(m_pLoop2, "tc_macro_loop2");
@@ -245,7 +238,10 @@ void CMacroDlg::paintEvent(QPaintEvent* event) {
     if (m_pInsert) above(m_pInsert->geometry(), "tc_macro_loop");
     if (!g.bMacOperBtn) {
         const QRect tree = ToQRect(g.rcMacroList);
-        text(QRect(tree.left(), tree.bottom() + 1 + 10, 400, 20), Text("tc_macro_msg9"));
+        // The hint may take two lines under both lists.
+        const int right = std::max(tree.right(), ToQRect(g.rcKeyList).right());
+        (void)DrawCaption(p, QRect(tree.left(), tree.bottom() + 1 + 4, right - tree.left() + 1, 32),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, Text("tc_macro_msg9"));
     }
 }
 

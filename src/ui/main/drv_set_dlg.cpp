@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPainter>
-
 #include <algorithm>
 #include <array>
 
@@ -13,6 +12,7 @@
 #include "profile/profile_store.h"
 #include "ui/main/quobel_dlg.h"
 #include "ui/modals.h"
+#include "ui/skin/caption.h"
 #include "ui/skin/combo_btn.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/skin_menu.h"
@@ -167,8 +167,8 @@ void CDrvSetDlg::Label(QPainter& p, const QWidget* above, const char* text_id) c
     const int width = above == m_pProgram ? kProgramLabelWidth : kLabelWidth;
     // The program field is less high than the combo beside it: its label lines up with the combo's.
     const int top = above == m_pProgram && m_pLang ? m_pLang->geometry().top() - 21 : r.top() - 21;
-    p.drawText(QRect(r.left(), top, width, 19), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               p.fontMetrics().elidedText(m_ctx.Text(text_id), Qt::ElideRight, width));
+    (void)DrawCaption(p, QRect(r.left(), top, width, 19), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      m_ctx.Text(text_id));
 }
 
 // The shared dialog picture carries the panels of the function picker; they are painted
@@ -214,8 +214,7 @@ void CDrvSetDlg::paintEvent(QPaintEvent* event) {
         p.save();
         p.setFont(DialogFont(15, 600));
         const QRect band(20, 0, m_pExit->geometry().left() - 30, m_pExit->geometry().center().y() * 2);
-        p.drawText(band, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(m_ctx.Text("tc_ms16"), Qt::ElideRight, band.width()));
+        (void)DrawCaption(p, band, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_ctx.Text("tc_ms16"));
         p.restore();
     }
     Label(p, m_pSound, "tc_msg29");
@@ -224,9 +223,8 @@ void CDrvSetDlg::paintEvent(QPaintEvent* event) {
     Label(p, m_pProgram, "tc_link");
     if (m_pCheck) {
         const QRect c = m_pCheck->geometry();
-        p.drawText(QRect(c.right() + 1 + 8, c.top() - 4, kLabelWidth, c.height() + 8),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(m_ctx.Text("tc_msg30"), Qt::ElideRight, kLabelWidth));
+        (void)DrawCaption(p, QRect(c.right() + 1 + 8, c.top() - 4, kLabelWidth, c.height() + 8),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_ctx.Text("tc_msg30"));
     }
     if (m_pSdk) {
         // The protocol's name and the address it is served on read the same in every language.

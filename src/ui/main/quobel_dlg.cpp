@@ -13,7 +13,6 @@
 #include <QSystemTrayIcon>
 #include <QUrl>
 #include <QWindow>
-
 #include <algorithm>
 
 #include "base/log.h"
@@ -43,6 +42,7 @@
 #include "ui/pages/pad_mark_dlg.h"
 #include "ui/pages/rate_dlg.h"
 #include "ui/pages/sys_dlg.h"
+#include "ui/skin/caption.h"
 #include "ui/skin/combo_btn.h"
 #include "ui/skin/msg_dlg.h"
 #include "ui/skin/notify_dlg.h"
@@ -1022,8 +1022,7 @@ void CQuobelDlg::paintEvent(QPaintEvent*) {
     p.setPen(ToQColor(g.clrTxt));
     p.setFont(m_ctx.font);
     const auto line = [&](const QRect& r, const QString& text) {
-        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
+        (void)DrawCaption(p, r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     };
     line(m_layout.proCaption, Text("tc_protitle"));
     line(m_layout.version, QString::fromStdString(g.szVersion));
@@ -1032,8 +1031,8 @@ void CQuobelDlg::paintEvent(QPaintEvent*) {
     if (m_pKbColor && m_pKbColor->isVisible() && m_pKbColor->Mode() == CKBColorDlg::kModeKeys &&
         m_pKbColor->Layer() == CKBColorDlg::kLayerFn) {
         // Centred: the area starts left of the middle panel's border.
-        p.drawText(m_rcKbHint.adjusted(0, 0, 0, -20), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
-                   Text("tc_kb5"));
+        (void)DrawCaption(p, m_rcKbHint.adjusted(0, 0, 0, -20),
+                          Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, Text("tc_kb5"));
     }
 }
 

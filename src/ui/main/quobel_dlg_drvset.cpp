@@ -31,10 +31,11 @@ void CQuobelDlg::ReloadLanguage() {
     const Config& cfg = *m_env.config;
     m_env.texts->Load(TextFilePath(cfg));
     const GVar& g = cfg.gVar;
-    if (m_env.qtTexts && g.nLangNum > 0 && g.nLangIndex >= 0 && g.nLangIndex < g.nLangNum) {
-        const QString lang = QString::fromStdString(g.LangTable[static_cast<std::size_t>(g.nLangIndex)].szFolder);
-        if (!m_env.qtTexts->Select(lang)) LogPrint("No Qt translation for %s", qPrintable(lang));
+    const std::string lang = LanguageFolder(g);
+    if (m_env.qtTexts && !lang.empty() && !m_env.qtTexts->Select(QString::fromStdString(lang))) {
+        LogPrint("No Qt translation for %s", lang.c_str());
     }
+    SelectLanguageFace(lang);
     ReloadTexts();
 }
 

@@ -443,28 +443,36 @@ constexpr ScreenshotState kStates[] = {
 
 std::span<const ScreenshotState> ScreenshotStates() { return kStates; }
 
+QPixmap RenderState(const ScreenshotState& st, const std::function<std::unique_ptr<CQuobelDlg>()>& make_window,
+                    const char** why) {
+    std::unique_ptr<CQuobelDlg> wnd = make_window();
+    if (!wnd) {
+        *why = "the window did not start";
+        return {};
+    }
+    wnd->show();
+    Shot shot{*wnd, nullptr};
+    QWidget* target = st.setup(shot);
+    if (target && target != wnd.get()) target->show();
+    QPixmap picture = target ? target->grab() : QPixmap();
+    if (picture.isNull()) *why = "no picture";
+    shot.owned.reset();
+    return picture;
+}
+
 int RenderScreenshots(const QString& dir, const std::function<std::unique_ptr<CQuobelDlg>()>& make_window) {
     QDir().mkpath(dir);
     int failures = 0;
     for (const ScreenshotState& st : kStates) {
-        std::unique_ptr<CQuobelDlg> wnd = make_window();
-        if (!wnd) {
-            std::fprintf(stderr, "%s: the window did not start\n", st.name);
-            ++failures;
-            continue;
-        }
-        wnd->show();
-        Shot shot{*wnd, nullptr};
-        QWidget* target = st.setup(shot);
-        if (target && target != wnd.get()) target->show();
+        const char* why = "";
+        const QPixmap picture = RenderState(st, make_window, &why);
         const QString path = QDir(dir).filePath(QString::fromLatin1(st.name) + ".png");
-        if (!target || !target->grab().save(path)) {
-            std::fprintf(stderr, "%s: no picture\n", st.name);
+        if (picture.isNull() || !picture.save(path)) {
+            std::fprintf(stderr, "%s: %s\n", st.name, picture.isNull() ? why : "cannot be saved");
             ++failures;
             continue;
         }
         std::printf("%s\n", qPrintable(path));
-        shot.owned.reset();
     }
     return failures;
 }

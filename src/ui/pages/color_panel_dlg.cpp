@@ -1,12 +1,13 @@
 #include "ui/pages/color_panel_dlg.h"
 
-#include <QLinearGradient>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "ui/modals.h"
 #include "ui/pages/page.h"
+#include "ui/skin/caption.h"
 #include "ui/skin/png_btn.h"
 
 namespace quobel {
@@ -144,8 +145,8 @@ void CColorPanelDlg::paintEvent(QPaintEvent* event) {
     static const std::array<const char*, 3> labels = {"R", "G", "B"};
     for (int i = 0; i < 3; ++i) {
         const QRect f = FieldRect(i);
-        p.drawText(QRect(f.left() - 20, f.top(), 15, f.height()), Qt::AlignCenter,
-                   QString::fromLatin1(labels[static_cast<std::size_t>(i)]));
+        (void)DrawCaption(p, QRect(f.left() - 20, f.top(), 15, f.height()), Qt::AlignCenter,
+                          QString::fromLatin1(labels[static_cast<std::size_t>(i)]));
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-
 #include <algorithm>
 
 #include "config/mouse_desc.h"
@@ -11,6 +10,7 @@
 #include "ui/modals.h"
 #include "ui/pages/color_btn_dlg.h"
 #include "ui/pages/mouse_page_ground.h"
+#include "ui/skin/caption.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/png_slider.h"
 #include "ui/skin/skin_menu.h"
@@ -35,9 +35,9 @@ const QRect kCurrentText(kRightX, 218, kRightW, 36);
 // Windows-style rectangles of the row layout (left, top, right, bottom).
 QRect R(int l, int t, int r, int b) { return QRect(QPoint(l, t), QPoint(r - 1, b - 1)); }
 
-QFont RowFont(const QFont& base) {
+QFont RowFont(const QFont& base, int px) {
     QFont f = base;
-    f.setPixelSize(10);
+    f.setPixelSize(px);
     return f;
 }
 
@@ -102,21 +102,26 @@ void CDpiGridDlg::paintEvent(QPaintEvent*) {
     m_ground.Draw(p);
     const QImage& picture = m_bFocus ? m_imgFocus : m_imgNormal;
     if (!picture.isNull()) p.drawImage(0, 0, picture);
-    p.setFont(RowFont(m_ctx.font));
     const QColor text = m_bFocus ? QColor(Qt::white) : ToQColor(m_ctx.gvar->clrTxt, m_bOff ? 90 : 255);
-    const QColor value = m_bCurrent ? ToQColor(0x0000FF, m_bOff ? 90 : 255) : text;
+    // The level the mouse uses now: the accent colour in bold, white on the focus picture.
+    const QColor value = m_bCurrent && !m_bFocus ? ToQColor(m_ctx.gvar->clrBtnTxtDn, m_bOff ? 90 : 255) : text;
+    const QFont label_font = RowFont(m_ctx.font, m_bXY ? 11 : 12);
+    QFont value_font = RowFont(m_ctx.font, m_bXY ? 12 : 13);
+    value_font.setBold(m_bCurrent);
     const int flags = Qt::AlignCenter | Qt::TextSingleLine;
+    p.setFont(label_font);
+    p.setPen(text);
     if (m_bXY) {
-        p.setPen(text);
         p.drawText(R(2, 0, 40, 13), flags, QString::number(m_nIndex + 1));
+        p.setFont(value_font);
         p.setPen(value);
-        p.drawText(R(5, 13, 38, 26), flags, QString::number(m_nX));
-        p.drawText(R(5, 28, 38, 41), flags, QString::number(m_nY));
+        p.drawText(R(2, 13, 41, 27), flags, QString::number(m_nX));
+        p.drawText(R(2, 27, 41, 41), flags, QString::number(m_nY));
     } else {
-        p.setPen(text);
         p.drawText(R(2, 2, 40, 20), flags, QStringLiteral("DPI %1").arg(m_nIndex + 1));
+        p.setFont(value_font);
         p.setPen(value);
-        p.drawText(R(5, 22, 38, 38), flags, QString::number(m_nX));
+        p.drawText(R(2, 21, 41, 39), flags, QString::number(m_nX));
     }
 }
 
@@ -424,30 +429,32 @@ void CDpiDlg::paintEvent(QPaintEvent*) {
     QFont title = ctx.font;
     title.setBold(true);
     p.setFont(title);
-    p.drawText(QRect(12, 8, kLineX - 20, 22), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               ctx.Text("tc_dpi"));
+    (void)DrawCaption(p, QRect(12, 8, kLineX - 20, 22), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      ctx.Text("tc_dpi"));
     QFont small = ctx.font;
     small.setPixelSize(10);
     p.setFont(small);
     const int flags = Qt::AlignCenter | Qt::TextSingleLine;
-    if (ms.bShowDpiColor) p.drawText(QRect(kRowX - 34, 28, 44, 15), flags, ctx.Text("tc_ms8"));
-    if (ms.bShowDpiCheck) p.drawText(QRect(kRowX + CDpiGridDlg::kSize - 4, 28, 44, 15), flags, ctx.Text("tc_ms1"));
+    if (ms.bShowDpiColor) (void)DrawCaption(p, QRect(kRowX - 34, 28, 44, 15), flags, ctx.Text("tc_ms8"));
+    if (ms.bShowDpiCheck)
+        (void)DrawCaption(p, QRect(kRowX + CDpiGridDlg::kSize - 4, 28, 44, 15), flags, ctx.Text("tc_ms1"));
 
     p.setFont(ctx.font);
     if (Separate()) {
-        p.drawText(kXLabel, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ctx.Text("tc_ms10"));
-        p.drawText(kYLabel, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ctx.Text("tc_ms11"));
+        (void)DrawCaption(p, kXLabel, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ctx.Text("tc_ms10"));
+        (void)DrawCaption(p, kYLabel, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ctx.Text("tc_ms11"));
     } else {
         p.setFont(small);
         p.drawText(kRangeLabels, Qt::AlignLeft | Qt::AlignVCenter, QString::number(m_nMinDpi));
         p.drawText(kRangeLabels, Qt::AlignRight | Qt::AlignVCenter, QString::number(m_nMaxDpi));
         p.setFont(ctx.font);
     }
-    if (m_bShowXYButton) p.drawText(kXYText, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, ctx.Text("tc_ms9"));
+    if (m_bShowXYButton)
+        (void)DrawCaption(p, kXYText, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, ctx.Text("tc_ms9"));
     const int shown = m_nCurrent >= 0 && m_nCurrent < m_nLevels ? m_rows[static_cast<std::size_t>(m_nCurrent)]->X() : 0;
     if (m_nCurrent >= 0 && m_nCurrent < m_nLevels) {
-        p.drawText(kCurrentText, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                   QStringLiteral("%1%2").arg(ctx.Text("tc_ms15")).arg(shown));
+        (void)DrawCaption(p, kCurrentText, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                          QStringLiteral("%1%2").arg(ctx.Text("tc_ms15")).arg(shown));
     }
     p.end();
     QPainter(this).drawImage(0, 0, frame);

@@ -7,6 +7,7 @@
 #include "ui/modals.h"
 #include "ui/pages/color_btn_dlg.h"
 #include "ui/pages/page.h"
+#include "ui/skin/caption.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/tree_ctrl.h"
 
@@ -219,27 +220,27 @@ void ChijiDlg::paintEvent(QPaintEvent*) {
     QFont title = m_ctx.font;
     title.setBold(true);
     p.setFont(title);
-    p.drawText(QRect(kSightX - 20, kSightY[0] - 35, 240, 20), single, m_szTitle);
+    (void)DrawCaption(p, QRect(kSightX - 20, kSightY[0] - 35, 240, 20), single, m_szTitle);
     p.setFont(m_ctx.font);
     // Sight 2 reads as everywhere else it is named (slots, button captions).
     const std::array<const char*, kGunSights> sight_texts = {"tc_chiji5", "tc_chiji8", "tc_chiji15"};
     for (int s = 0; s < kGunSights; ++s) {
         const CPngBtn* r = m_sights[static_cast<std::size_t>(s)];
         if (r == nullptr || !r->isVisible()) continue;
-        p.drawText(QRect(r->geometry().right() + 8, r->y() - 2, 220, r->height() + 4), single,
-                   m_ctx.Text(sight_texts[static_cast<std::size_t>(s)]));
+        (void)DrawCaption(p, QRect(r->geometry().right() + 8, r->y() - 2, 220, r->height() + 4), single,
+                          m_ctx.Text(sight_texts[static_cast<std::size_t>(s)]));
     }
-    p.drawText(QRect(kValueRect.left(), kValueRect.top() - 24, 240, 20), single, m_ctx.Text("tc_chiji16"));
+    (void)DrawCaption(p, QRect(kValueRect.left(), kValueRect.top() - 24, 240, 20), single, m_ctx.Text("tc_chiji16"));
     p.drawText(QRect(kValueRect.right() + 10, kValueRect.top(), 100, kValueRect.height()), single,
                QStringLiteral("(0 ~ 63)"));
-    p.drawText(QRect(kColourRect.left(), kColourRect.top() - 24, 240, 20), single, m_ctx.Text("tc_chiji18"));
+    (void)DrawCaption(p, QRect(kColourRect.left(), kColourRect.top() - 24, 240, 20), single, m_ctx.Text("tc_chiji18"));
     if (!m_bHideSwitch) {
-        p.drawText(QRect(kSwitchX, kSwitchY - 24, 240, 20), single, m_ctx.Text("tc_chiji4"));
+        (void)DrawCaption(p, QRect(kSwitchX, kSwitchY - 24, 240, 20), single, m_ctx.Text("tc_chiji4"));
         for (int i = 0; i < 2; ++i) {
             const CPngBtn* r = m_switch[static_cast<std::size_t>(i)];
             if (r == nullptr) continue;
-            p.drawText(QRect(r->geometry().right() + 8, r->y() - 2, 200, r->height() + 4), single,
-                       m_ctx.Text(i == 0 ? "tc_chiji10" : "tc_chiji11"));
+            (void)DrawCaption(p, QRect(r->geometry().right() + 8, r->y() - 2, 200, r->height() + 4), single,
+                              m_ctx.Text(i == 0 ? "tc_chiji10" : "tc_chiji11"));
         }
     }
 }
@@ -363,13 +364,13 @@ void ChijiModeDlg::paintEvent(QPaintEvent*) {
     p.setPen(ToQColor(m_ctx.gvar->clrTxt));
     p.setFont(m_ctx.font);
     const int single = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
-    p.drawText(QRect(160, 162, 260, 22), single, m_ctx.Text("tc_chiji13"));
-    p.drawText(QRect(160, 422, 260, 22), single, m_ctx.Text("tc_chiji4"));
+    (void)DrawCaption(p, QRect(160, 162, 260, 22), single, m_ctx.Text("tc_chiji13"));
+    (void)DrawCaption(p, QRect(160, 422, 260, 22), single, m_ctx.Text("tc_chiji4"));
     for (int i = 0; i < 2; ++i) {
         const CPngBtn* r = m_switch[static_cast<std::size_t>(i)];
         if (r == nullptr) continue;
-        p.drawText(QRect(r->geometry().right() + 8, r->y() - 2, 200, r->height() + 4), single,
-                   m_ctx.Text(i == 0 ? "tc_chiji10" : "tc_chiji11"));
+        (void)DrawCaption(p, QRect(r->geometry().right() + 8, r->y() - 2, 200, r->height() + 4), single,
+                          m_ctx.Text(i == 0 ? "tc_chiji10" : "tc_chiji11"));
     }
 }
 

@@ -1,14 +1,17 @@
 #include "ui/pages/kb_color_dlg.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
-
+#include <QToolTip>
 #include <algorithm>
 
 #include "base/log.h"
 #include "config/key_info.h"
+#include "config/key_names.h"
+#include "ui/key_layout.h"
 #include "ui/pages/led_dlg.h"
 #include "ui/skin/skin.h"
 
@@ -70,6 +73,9 @@ void CKBColorDlg::BuildImages() {
         m_imgTop = keys;
     } else if (!keys.isNull()) {
         p.drawImage(0, 0, keys);
+        // The legends over the lighting colours, so a lit key keeps its name.
+        m_imgTop = LoadPicture(ctx.CommonPath(QStringLiteral("keylegend.png")))
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
 }
 
@@ -382,6 +388,37 @@ void CKBColorDlg::mouseReleaseEvent(QMouseEvent* event) {
             m_selection.push_back(i);
     }
     emit keyRightClicked(m_nSelKey);
+}
+
+QString CKBColorDlg::KeyTip(int slot) {
+    const ProfileData* pro = m_host.CurrentProfile();
+    if (slot < 0 || slot >= m_setup.keyCount || pro == nullptr) return {};
+    const KeyInfo& factory = m_host.Cfg().g_defKEY[static_cast<std::size_t>(slot)];
+    const KeyInfo& key = pro->Kb.Keys[slot];
+    const QString name =
+        QString::fromStdString(FunctionCaption(factory, m_host.Skin().Texts(), nullptr, nullptr, SessionKeyLayout()));
+    KeyInfo shown;
+    SetFunction(shown, m_nLayer == kLayerFn ? key.FnFun : FunctionOf(key));
+    const QString does =
+        QString::fromStdString(FunctionCaption(shown, m_host.Skin().Texts(), nullptr, nullptr, SessionKeyLayout()));
+    if (does.isEmpty() || does == name) return name;
+    if (name.isEmpty()) return does;
+    return name + QStringLiteral(" \u2192 ") + does;
+}
+
+bool CKBColorDlg::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int slot = HitTest(help->pos());
+        const QString tip = KeyTip(slot);
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, this, KeyRect(slot));
+        }
+        return true;
+    }
+    return CPicturePage::event(event);
 }
 
 void CKBColorDlg::leaveEvent(QEvent*) {

@@ -101,9 +101,13 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void BuildImages();
+    // The tooltip of a key: its name and, when it does something else, its function in
+    // the shown layer; empty off the keys.
+    [[nodiscard]] QString KeyTip(int slot);
     void UpdateTimer() override;
     void OnTick();
     void Advance(int frames);

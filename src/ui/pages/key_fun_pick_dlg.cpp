@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-
 #include <chrono>
 
 #include "config/key_info.h"
@@ -14,6 +13,7 @@
 #include "ui/modals.h"
 #include "ui/pages/page.h"
 #include "ui/pages/pick_macro_dlg.h"
+#include "ui/skin/caption.h"
 #include "ui/skin/combo_btn.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/tree_ctrl.h"
@@ -238,7 +238,7 @@ void CKeyFunPickDlg::paintEvent(QPaintEvent* event) {
     p.setPen(QColor(200, 200, 200));
     constexpr int kLine = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     const QRect header(20, 15, 230, 20);
-    p.drawText(header, kLine, p.fontMetrics().elidedText(m_szHeader, Qt::ElideRight, header.width()));
+    (void)DrawCaption(p, header, kLine, m_szHeader);
 
     QPen dash(QColor(0x2B, 0x2B, 0x2B));
     dash.setDashPattern({7.0, 5.0});
@@ -251,12 +251,11 @@ void CKeyFunPickDlg::paintEvent(QPaintEvent* event) {
     if (m_category == kStroke) title = m_ctx.Text("tc_msg2");
     if (m_category == kMacro) title = m_ctx.Text("tc_macro_list");
     if (m_category == kMedia) title = m_ctx.Text("tc_media");
-    p.drawText(kTitleRect, kLine, p.fontMetrics().elidedText(title, Qt::ElideRight, kTitleRect.width()));
+    (void)DrawCaption(p, kTitleRect, kLine, title);
     if (m_category == kMacro && m_pTree->TopLevel().empty()) {
         p.setFont(DialogFont(13, 500));
-        p.drawText(QRect(kTitleRect.left(), kTitleRect.bottom() + 8, kTitleRect.width(), 60),
-                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                   m_ctx.Text("tc_msg9"));
+        (void)DrawCaption(p, QRect(kTitleRect.left(), kTitleRect.bottom() + 8, kTitleRect.width(), 60),
+                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_ctx.Text("tc_msg9"));
     }
     if (m_category == kStroke && m_bComboRec) {
         p.setFont(DialogFont(12, 500));

@@ -2,12 +2,14 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QFontInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "base/log.h"
 #include "config/key_info.h"
@@ -23,6 +25,7 @@
 #include "ui/pages/gun_dialogs.h"
 #include "ui/pages/key_mark_dlg.h"
 #include "ui/pages/pick_macro_dlg.h"
+#include "ui/skin/caption.h"
 #include "ui/skin/msg_dlg.h"
 #include "ui/skin/png_btn.h"
 
@@ -574,20 +577,34 @@ void CKeyMsDlg::paintEvent(QPaintEvent*) {
     const int modes = ModeCount();
     const ProfileData* profile = m_host.CurrentProfile();
     const int current = profile != nullptr ? profile->Ms.nMode : 0;
-    p.setFont(m_host.Skin().font);
+    // The labels of the row share one face: the one the tightest of them needs.
+    struct Label {
+        QRect box;
+        QString text;
+        int mode;
+    };
+    std::vector<Label> labels;
     for (int k = 0; k < modes && (modes > 1 || only_labels); ++k) {
         const CPngBtn* radio = m_radios[static_cast<std::size_t>(k)];
         if (!radio->isVisible() && !only_labels) continue;
         const QString label = ModeLabel(k);
         if (label.isEmpty()) continue;
         const QRect r = radio->geometry();
-        // A label ends where the next radio begins.
-        int right = r.right() + 220;
+        // A label ends where the next radio begins, the last one inside the page.
+        int right = std::min(r.right() + 220, width() - 2);
         if (k + 1 < modes) right = std::min(right, m_radios[static_cast<std::size_t>(k + 1)]->geometry().left() - 4);
-        const QRect text(r.right() + 5, r.top() - 3, right - r.right() - 5, r.height() + 6);
-        p.setPen(ToQColor(only_labels && k == current ? g.clrBtnTxtDn : g.clrTxt));
-        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(label, Qt::ElideRight, text.width()));
+        labels.push_back({QRect(r.right() + 5, r.top() - 3, right - r.right() - 5, r.height() + 6), label, k});
+    }
+    constexpr int kLine = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    QFont font = m_host.Skin().font;
+    for (const Label& l : labels) {
+        const QFont fitted = FittedCaptionFont(m_host.Skin().font, l.box, kLine, l.text);
+        if (QFontInfo(fitted).pixelSize() < QFontInfo(font).pixelSize()) font = fitted;
+    }
+    p.setFont(font);
+    for (const Label& l : labels) {
+        p.setPen(ToQColor(only_labels && l.mode == current ? g.clrBtnTxtDn : g.clrTxt));
+        (void)DrawCaption(p, l.box, kLine, l.text);
     }
     if (g.bFrameDebug) {
         p.setPen(QColor(0, 255, 0));

@@ -3,12 +3,12 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QWindow>
-
 #include <algorithm>
 #include <string>
 
 #include "ui/keymap.h"
 #include "ui/pages/color_btn_dlg.h"
+#include "ui/skin/caption.h"
 #include "ui/skin/combo_btn.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/png_slider.h"
@@ -264,7 +264,7 @@ void CLedDlg::paintEvent(QPaintEvent*) {
     p.setFont(m_host.Skin().font);
     p.setPen(ToQColor(m_host.Cfg().gVar.clrTxt));
     for (const Caption_& c : m_captions)
-        if (c.shown && !c.text.isEmpty()) p.drawText(c.rc, c.flags, c.text);
+        if (c.shown) (void)DrawCaption(p, c.rc, c.flags, c.text);
     p.setPen(ToQColor(m_host.Cfg().gVar.clrPopWndFrame));
     p.setBrush(Qt::NoBrush);
     p.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -5,6 +5,7 @@
 #include "ui/modals.h"
 #include "ui/pages/color_btn_dlg.h"
 #include "ui/pages/page.h"
+#include "ui/skin/caption.h"
 #include "ui/skin/png_btn.h"
 
 namespace quobel {
@@ -83,7 +84,8 @@ void CPickClrDlg::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setPen(QColor(200, 200, 200));
     p.setFont(m_ctx.font);
-    p.drawText(QRect(20, 8, width() - 80, 30), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_szTitle);
+    (void)DrawCaption(p, QRect(20, 8, width() - 80, 30), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      m_szTitle);
 }
 
 }  // namespace quobel

@@ -4,6 +4,7 @@
 
 #include "macro/macro_folder.h"
 #include "ui/pages/page.h"
+#include "ui/skin/caption.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/tree_ctrl.h"
 
@@ -109,7 +110,8 @@ void CPickMacroDlg::paintEvent(QPaintEvent* event) {
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(DialogFont(16, 600));
     p.setPen(QColor(200, 200, 200));
-    p.drawText(QRect(20, 15, 230, 20), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_ctx.Text("tc_macro_list"));
+    (void)DrawCaption(p, QRect(20, 15, 230, 20), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      m_ctx.Text("tc_macro_list"));
 }
 
 }  // namespace quobel

@@ -1,12 +1,12 @@
 #include "ui/pages/rate_dlg.h"
 
 #include <QPainter>
-
 #include <algorithm>
 
 #include "config/mouse_desc.h"
 #include "device/apply_flags.h"
 #include "ui/pages/mouse_page_ground.h"
+#include "ui/skin/caption.h"
 #include "ui/skin/combo_btn.h"
 #include "ui/skin/skin_menu.h"
 
@@ -89,7 +89,7 @@ void CRateDlg::paintEvent(QPaintEvent*) {
     QFont title = ctx.font;
     title.setBold(true);
     page.p().setFont(title);
-    page.p().drawText(QRect(12, 8, width() - 24, 22), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+    (void)DrawCaption(page.p(), QRect(12, 8, width() - 24, 22), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                       ctx.Text("tc_ms6"));
 }
 

@@ -5,12 +5,12 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QTextLayout>
-
 #include <algorithm>
 #include <chrono>
 
 #include "ui/key_capture.h"
 #include "ui/key_layout.h"
+#include "ui/skin/caption.h"
 #include "ui/skin/png_btn.h"
 
 namespace quobel {
@@ -29,6 +29,8 @@ constexpr std::array<std::uint8_t, 4> kBoxBits{kModLShift, kModLCtrl, kModLAlt, 
 }  // namespace
 
 void DrawWrappedElided(QPainter& p, const QRect& rect, const QString& text) {
+    const QFont was = p.font();
+    p.setFont(FitCaptionFont(was, rect, Qt::AlignLeft | Qt::TextWordWrap, text));
     const QFontMetrics fm(p.font());
     QTextLayout layout(text, p.font());
     layout.beginLayout();
@@ -58,6 +60,7 @@ void DrawWrappedElided(QPainter& p, const QRect& rect, const QString& text) {
         p.drawText(QRect(rect.left(), first + top, rect.width(), fm.height()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, part);
     }
+    p.setFont(was);
 }
 
 CMsgDlg::CMsgDlg(const SkinContext& ctx, QWidget* parent, Mode mode, const QString& message)
@@ -190,18 +193,22 @@ void CMsgDlg::paintEvent(QPaintEvent* event) {
     CSkinDlg::paintEvent(event);
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    if (m_nMode == kInfo && !m_imgIcon.isNull()) p.drawImage(45, 85, m_imgIcon);
+    const bool icon = m_nMode == kInfo && !m_imgIcon.isNull();
+    if (icon) p.drawImage(45, 85, m_imgIcon);
     p.setFont(m_font);
     p.setPen(ToQColor(m_ctx.gvar->clrTxt));
     if (!m_szCaption.isEmpty()) {
-        p.drawText(QRect(12, 9, 100, 20), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(m_szCaption, Qt::ElideRight, 100));
+        // The caption band reaches to the exit button.
+        (void)DrawCaption(p, QRect(12, 9, std::max(100, width() - 36 - 20), 20),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_szCaption);
     }
     if (!m_szMessage.isEmpty()) {
         // A box's message keeps the centre of its one-line place (100, 100, 370 x 30) and
         // may take the height between the caption bar and the buttons, so a longer text
-        // wraps instead of ending in an ellipsis after a few words.
-        const QRect r = (m_nMode == kInfo || m_nMode == kQuestion) ? QRect(100, 70, 370, 90) : QRect(65, 75, 400, 20);
+        // wraps instead of ending in an ellipsis after a few words. Without an icon beside
+        // it the text starts where the icon would.
+        const QRect boxed = icon ? QRect(100, 70, 370, 90) : QRect(45, 70, 425, 90);
+        const QRect r = (m_nMode == kInfo || m_nMode == kQuestion) ? boxed : QRect(65, 75, 400, 20);
         DrawWrappedElided(p, r, m_szMessage);
     }
     if (m_nMode == kCapture && m_bModifierBox) {

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "ui/skin/caption.h"
 #include "ui/skin/skin_menu.h"
 
 namespace quobel {
@@ -70,7 +71,52 @@ void CPngBtn::SetBackground(const QImage& parent_background) {
 void CPngBtn::SetCaption(const QString& text, int indent) {
     m_szCaption = text;
     m_nIndent = indent;
+    CaptionChanged();
+}
+
+void CPngBtn::SetTextRect(const QRect& r) {
+    m_rcText = r;
+    CaptionChanged();
+}
+
+void CPngBtn::SetTextFormat(int flags) {
+    m_nFormat = flags;
+    CaptionChanged();
+}
+
+std::pair<QRect, int> CPngBtn::CaptionBox() const {
+    QRect r = m_rcText.isValid() ? m_rcText : rect();
+    int flags = m_nFormat;
+    if (flags == 0) {
+        flags = Qt::TextSingleLine | Qt::AlignVCenter | Qt::TextDontClip;
+        if (m_nIndent < 1) {
+            flags |= Qt::AlignHCenter;
+        } else {
+            flags |= Qt::AlignLeft;
+            r.setLeft(r.left() + m_nIndent);
+        }
+    }
+    return {r, flags};
+}
+
+void CPngBtn::CaptionChanged() {
+    // A caption that cannot show whole even in the smallest face shows whole as the
+    // tooltip, unless the button has a tooltip of its own.
+    const auto [r, flags] = CaptionBox();
+    const bool fits = m_szCaption.isEmpty() || CaptionFits(font(), r, flags, m_szCaption);
+    if (!fits && (toolTip().isEmpty() || m_bFitTip)) {
+        setToolTip(m_szCaption);
+        m_bFitTip = true;
+    } else if (fits && m_bFitTip) {
+        setToolTip({});
+        m_bFitTip = false;
+    }
     update();
+}
+
+void CPngBtn::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    CaptionChanged();
 }
 
 void CPngBtn::SetIcon(const QImage& icon, int x) {
@@ -135,22 +181,9 @@ void CPngBtn::paintEvent(QPaintEvent*) {
         if (disabled && m_imgDisabled.isNull()) colour.setAlpha(110);
         p.setPen(colour);
         p.setFont(font());
-        QRect r = m_rcText.isValid() ? m_rcText : rect();
-        int flags = m_nFormat;
-        if (flags == 0) {
-            flags = Qt::TextSingleLine | Qt::AlignVCenter | Qt::TextDontClip;
-            if (m_nIndent < 1) {
-                flags |= Qt::AlignHCenter;
-            } else {
-                flags |= Qt::AlignLeft;
-                r.setLeft(r.left() + m_nIndent);
-            }
-        }
+        auto [r, flags] = CaptionBox();
         r.translate(shift);
-        const QString shown = (flags & Qt::TextWordWrap) ? m_szCaption
-                                                          : p.fontMetrics().elidedText(m_szCaption, Qt::ElideRight,
-                                                                                       r.width());
-        p.drawText(r, flags, shown);
+        (void)DrawCaption(p, r, flags, m_szCaption);
     }
     if (m_bFrameDebug) {
         p.setPen(ToQColor(0xFF000A));
@@ -191,6 +224,7 @@ void CPngBtn::moveEvent(QMoveEvent* event) {
 
 void CPngBtn::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange) update();
+    if (event->type() == QEvent::FontChange) CaptionChanged();
     QAbstractButton::changeEvent(event);
 }
 

@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 #include <QImage>
 
+#include <utility>
+
 #include "ui/skin/skin.h"
 
 namespace quobel {
@@ -39,9 +41,9 @@ public:
     void SetCaption(const QString& text, int indent = 0);
     [[nodiscard]] QString Caption() const { return m_szCaption; }
     void SetIcon(const QImage& icon, int x);
-    void SetTextRect(const QRect& r) { m_rcText = r; update(); }
+    void SetTextRect(const QRect& r);
     // An explicit Qt::AlignmentFlag/TextFlag set replacing the default format.
-    void SetTextFormat(int flags) { m_nFormat = flags; update(); }
+    void SetTextFormat(int flags);
     void SetTextColours(Colour normal, Colour over, Colour pressed);
     void SetCheckStyle(CheckStyle s) { m_nCheckStyle = s; }
     // A radio button: a click checks it and never unchecks it.
@@ -63,6 +65,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
     // The names ReloadPictures loads again.
     void RememberPictureNames(const QString& normal, const QString& over, const QString& pressed);
@@ -70,6 +73,11 @@ protected:
     const SkinContext& m_ctx;
 
 private:
+    // Where the caption goes (before the press shift) and how.
+    [[nodiscard]] std::pair<QRect, int> CaptionBox() const;
+    // After the caption, its box or the font changed: the fit tooltip, a repaint.
+    void CaptionChanged();
+
     QString m_szNormal, m_szOver, m_szPressed;
     QImage m_imgNormal, m_imgOver, m_imgDown, m_imgDisabled, m_imgIcon;
     ParentGround m_ground;
@@ -86,6 +94,7 @@ private:
     bool m_bHover = false;
     bool m_bPressShift = true;
     bool m_bFrameDebug = false;
+    bool m_bFitTip = false;  // the tooltip is the caption that does not fit
 };
 
 }  // namespace quobel

@@ -5,9 +5,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-
 #include <algorithm>
 
+#include "ui/skin/caption.h"
 #include "ui/skin/skin.h"
 
 namespace quobel {
@@ -121,11 +121,11 @@ CSkinMenu::CSkinMenu(QWidget* owner, std::shared_ptr<Shared> shared, int parent_
     setFont(f);
     const QFontMetrics fm(f);
     int width = shared_->style.nWidth;
-    if (width <= 0 || parent_menu_) {
-        int text = 0;
-        for (int item : rows_) text = std::max(text, fm.horizontalAdvance(Caption(shared_->items[item])));
-        width = std::max({width, text + 44, 100});
-    }
+    int text = 0;
+    for (int item : rows_) text = std::max(text, fm.horizontalAdvance(Caption(shared_->items[item])));
+    if (width <= 0 || parent_menu_) width = std::max({width, text + 44, 100});
+    // A menu of a given width still grows to its widest caption (12 left, 22 right, the frame).
+    width = std::max(width, text + 36);
     resize(width, static_cast<int>(rows_.size()) * shared_->item_height + 2);
 }
 
@@ -186,8 +186,9 @@ void CSkinMenu::paintEvent(QPaintEvent*) {
         const Colour c = down ? shared_->style.clrTxtDn : over ? shared_->style.clrTxtOv : shared_->style.clrTxtNr;
         p.setPen(ToQColor(c));
         const int item = rows_[row];
-        p.drawText(r.adjusted(12, 0, -22, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                   fontMetrics().elidedText(Caption(shared_->items[item]), Qt::ElideRight, r.width() - 34));
+        p.setFont(font());
+        (void)DrawCaption(p, r.adjusted(12, 0, -22, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                          Caption(shared_->items[item]));
         if (HasChildren(item)) {
             p.setRenderHint(QPainter::Antialiasing);
             const QPointF c0(r.right() - 12, r.center().y() + 0.5);

@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
-
 #include <algorithm>
 
+#include "ui/skin/caption.h"
 #include "ui/skin/skin_menu.h"
 
 namespace quobel {
@@ -306,8 +306,7 @@ void CTreeCtrlEx::PaintRow(QPainter& p, const TreeItem& item, const QRect& row, 
     const QRect text(x, row.top(), std::max(0, row.right() - 5 - x), row.height());
     p.setFont(selected ? m_fontSel : font());
     p.setPen(ToQColor(selected ? m_clrTxtDn : m_clrTxtNr));
-    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               p.fontMetrics().elidedText(item.caption, Qt::ElideRight, text.width()));
+    (void)DrawCaption(p, text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, item.caption);
 }
 
 void CTreeCtrlEx::mousePressEvent(QMouseEvent* event) {
@@ -442,7 +441,7 @@ void CTreeCtrlImageEx::PaintRow(QPainter& p, const TreeItem& item, const QRect& 
                       row.height() + m_rcCaption.height());
         p.setFont(selected ? m_fontSel : font());
         p.setPen(ToQColor(selected ? m_clrTxtDn : m_clrTxtNr));
-        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, item.caption);
+        (void)DrawCaption(p, r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, item.caption);
     }
 }
 
