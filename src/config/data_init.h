@@ -29,6 +29,8 @@ struct StartupPaths {
     std::string data_dir{};        // overrides local_app_data + appdir when not empty
     std::string local_app_data{};  // the user's local application data folder
     std::string desktop{};         // where Log.txt goes; empty: none
+    // A missing data folder is made at start; a process that only reads leaves it missing.
+    bool create_data_folder = true;
 };
 
 // The paths of this process, without overrides.
