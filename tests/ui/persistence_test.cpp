@@ -133,6 +133,7 @@ TEST(Persistence, AnUnpluggedDeviceIsMarkedAndApplyToItSaysSo) {
     const TreeItem* item = f.wnd->DeviceList()->FindTopLevel(static_cast<std::uint32_t>(DeviceKind::Mouse));
     ASSERT_NE(item, nullptr);
     const QString connected = item->caption;
+    ASSERT_FALSE(f.wnd->Skin().Text("tc_devoff").isEmpty());
     EXPECT_FALSE(item->dimmed);
     f.sim->Mouse()->Unplug();
     QTRY_VERIFY(item->dimmed);
