@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QSessionManager>
 #include <QTemporaryDir>
 
 #include <charconv>
@@ -26,6 +27,7 @@
 #include "platform/process.h"
 #include "sim/sim_backend.h"
 #include "sim/sim_control.h"
+#include "ui/main/end_signals.h"
 #include "ui/main/quobel_dlg.h"
 #include "ui/main/screenshots.h"
 #include "ui/main/single_instance.h"
@@ -167,7 +169,7 @@ int CQuobelApp::RunWindow() {
     StartupMark("core");
     SingleInstance instance(QString::fromStdString(texts.Get("tc_mutex")));
     if (!rendering && !instance.Acquire()) {
-        LogPrint("Mutex already exists, hWnd= 0x%X", 1u);
+        LogPrint("Mutex already exists, pid= %lld", instance.OwnerPid());
         return 0;
     }
 
@@ -276,6 +278,16 @@ int CQuobelApp::RunWindow() {
     CQuobelDlg wnd(env);
     connect(&wnd, &CQuobelDlg::closed, this, &QApplication::quit, Qt::QueuedConnection);
     connect(&instance, &SingleInstance::activated, &wnd, &CQuobelDlg::OnConfig);
+    // An end asked from outside closes the window as its exit does; the session's end
+    // and the application's quit save what the user set.
+    EndSignals end_signals;
+    connect(&end_signals, &EndSignals::received, &wnd, [&wnd](int) {
+        wnd.FlushSave();
+        wnd.Exit();
+    });
+    (void)end_signals.Start();
+    connect(this, &QGuiApplication::commitDataRequest, &wnd, [&wnd](QSessionManager&) { wnd.FlushSave(); });
+    connect(this, &QCoreApplication::aboutToQuit, &wnd, &CQuobelDlg::FlushSave);
     if (!wnd.OnInitDialog()) return 0;
     return exec();
 }

@@ -110,7 +110,7 @@ StartupResult StartCore(const StartupPaths& paths, Config& config, TextTable& te
     config.szDataPath = paths.data_dir.empty() ? WithSlash(paths.local_app_data) + DataFolderName(g.szAppDir) + "/"
                                                : WithSlash(paths.data_dir);
     log.Print("Mk AppData=%s", config.szDataPath.c_str());
-    if (!Exists(config.szDataPath)) {
+    if (paths.create_data_folder && !Exists(config.szDataPath)) {
         // Every missing level: on a new account even ~/.local/share may not exist yet.
         std::error_code ec;
         std::filesystem::create_directories(config.szDataPath, ec);

@@ -33,6 +33,8 @@ struct StartupPaths {
     std::string desktop{};         // where Log.txt goes; empty: none
     std::vector<std::string> locales{};  // the user's languages, most wanted first (UserLocaleNames)
     std::string language{};              // a language folder chosen for this run only, over lang.ini's
+    // A missing data folder is made at start; a process that only reads leaves it missing.
+    bool create_data_folder = true;
 };
 
 // The paths of this process, without overrides.

@@ -171,7 +171,11 @@ void ApplyThreads::Loop(std::stop_token st, ApplyThreadCtx& c) {
         // came after it: it is closed at the end either way.
         ProgressSink* sink = (flags & kApplyProgress) ? window.get() : nullptr;
         if (c.pDev == nullptr || (handle == 0 && !go_with_no_dev_)) {
-            if (window) window->Close();
+            // A progress window waits for this apply: it does not close as if it had worked.
+            if (window) {
+                reporter_.Report("Error", kApplyFailedText);
+                window->Close();
+            }
             continue;
         }
         c.bBusy = true;

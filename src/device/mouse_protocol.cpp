@@ -381,10 +381,13 @@ int ApplyMouse(const ApplyEnv& env, const MouseProtoDesc& d, ProfileData& p, Pro
     std::array<std::uint8_t, kMouseGeneralMax> gbuf{};
     const auto g = std::span(gbuf).first(glen);
     int result = 0;
+    bool any_failed = false;
 
-    // One failed step: with GoWithNoDev it is only logged; otherwise the apply ends.
+    // One failed step: with GoWithNoDev it is only logged and the apply goes on, but
+    // the apply as a whole has failed; otherwise it ends here.
     auto step_failed = [&](const char* what, const CommandResult& r) {
         LogPrint("%s, err=0x%x", what, static_cast<unsigned>(r.err));
+        any_failed = true;
         return !env.bGoWithNoDev;
     };
 
@@ -456,7 +459,7 @@ int ApplyMouse(const ApplyEnv& env, const MouseProtoDesc& d, ProfileData& p, Pro
     }
 
     if (!stop) {
-        result = 1;
+        result = any_failed ? 0 : 1;
         PostProgress(sink, 100);
         env.Sleep(500);
     }

@@ -149,7 +149,7 @@ TEST(ColorPicker, PaletteSpacingFollowsTheCountAndOkGivesTheCheckedColour) {
         if (s.size() != 10u) return 2;
         for (std::size_t i = 1; i < s.size(); ++i) EXPECT_EQ(s[i]->x() - s[i - 1]->geometry().right() - 1, 10);
         EXPECT_EQ(s.front()->x(), pick->width() - s.back()->geometry().right() - 1);  // centred
-        EXPECT_TRUE(s[0]->IsChecked());
+        for (const auto* sw : s) EXPECT_FALSE(sw->IsChecked());  // nothing chosen yet
         DoubleClick(s[3], QPoint(4, 4));  // swatches here open nothing
         EXPECT_TRUE(s[3]->IsChecked());
         EXPECT_FALSE(s[0]->IsChecked());
@@ -162,6 +162,25 @@ TEST(ColorPicker, PaletteSpacingFollowsTheCountAndOkGivesTheCheckedColour) {
     EXPECT_EQ(CPickClrDlg::Gap(9), 20);
     EXPECT_EQ(CPickClrDlg::Gap(12), 10);
     EXPECT_EQ(CPickClrDlg::Gap(13), 6);
+}
+
+// A yellow DPI level stays yellow when the palette is closed with OK and no choice.
+TEST(ColorPicker, PaletteOkWithoutAChoiceKeepsTheColour) {
+    SwatchFixture f;
+    f.swatch.SetColor(Rgb(255, 255, 0));
+    f.swatch.SetPickerKind(CColorBtnDlg::kPalette);
+    f.host.modals.AnswerNext([&](QDialog& d) {
+        auto* pick = qobject_cast<CPickClrDlg*>(&d);
+        if (!pick) return 2;
+        d.show();
+        EXPECT_FALSE(pick->Checked().has_value());
+        QTest::mouseClick(pick->OkButton(), Qt::LeftButton);
+        return d.result();
+    });
+    QSignalSpy clicks(&f.swatch, &CColorBtnDlg::ColorClick);
+    EXPECT_FALSE(f.swatch.OpenPicker());
+    EXPECT_EQ(f.swatch.Color(), Rgb(255, 255, 0));
+    EXPECT_EQ(clicks.count(), 0);
 }
 
 }  // namespace

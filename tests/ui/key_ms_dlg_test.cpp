@@ -208,17 +208,23 @@ TEST(MouseButtons, ExtraKeysFollowTheShowExByteOfTheModeShown) {
     EXPECT_FALSE(offers(0xB000000));
     QTest::mouseClick(m.page.Radio(1), Qt::LeftButton);
     EXPECT_TRUE(offers(0xB000000));
-    EXPECT_TRUE(offers(0xB000001));
+    // An extra key without a configured value is not offered: it could only fail.
+    EXPECT_FALSE(offers(0xB000001));
+    EXPECT_FALSE(offers(0xB000002));
 
     ASSERT_TRUE(ChooseFunction(m.page, 4, 0xB000000));
     EXPECT_EQ(m.Key(1, 4).FunID, 0xB000000u);
     EXPECT_EQ(KeyParam(m.Key(1, 4)), 1234u);
-    // An extra key without a configured value is refused.
-    const KeyInfo before = m.Key(1, 5);
-    ASSERT_TRUE(ChooseFunction(m.page, 5, 0xB000001));
-    EXPECT_EQ(m.Key(1, 5).FunID, before.FunID);
-    ASSERT_FALSE(m.host.modals.messages.empty());
-    EXPECT_EQ(m.host.modals.messages.back(), "Wrong Ex Key Index");
+}
+
+// The shipped mouse has no extra keys: no mode offers an entry that would only fail.
+TEST(MouseButtons, TheShippedMenuOffersNoExtraKeyEntries) {
+    MousePage m;
+    for (int mode = 0; mode < 3; ++mode) {
+        if (!m.page.Radio(mode)->isVisible()) continue;
+        QTest::mouseClick(m.page.Radio(mode), Qt::LeftButton);
+        for (const MenuItemEx& it : m.page.BuildMenu(0)) EXPECT_NE(FunType(static_cast<std::uint32_t>(it.nCmd)), kFunMsExtra) << mode;
+    }
 }
 
 TEST(MouseButtons, MacroEntryWithoutMacrosSaysSoAndDpiLockTakesTheLevel) {

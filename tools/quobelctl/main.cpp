@@ -20,7 +20,7 @@ constexpr std::string_view kUsage =
     "  config check                 read the configuration and print every message\n"
     "  config show [--json]         print the effective configuration\n"
     "  profiles list | create NAME | delete P | rename P NAME | select P\n"
-    "  profiles export P FILE.bk | import FILE.bk | show P [--json]\n"
+    "  profiles export P FILE.bk | import FILE.bk | show [P] [--json]\n"
     "                               P is a profile name or 0xID\n"
     "  macros list | show NAME [--json] | import FILE.mck | export NAME FILE.mck\n"
     "  devices                      one line per configured device: present, absent or no access\n"

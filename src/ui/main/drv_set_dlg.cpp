@@ -282,8 +282,15 @@ void CDrvSetDlg::OnLanguage() {
 void CDrvSetDlg::OnSkin() {
     if (!m_pSkin || m_pSkin->SelectedValue() < 0) return;
     const auto index = static_cast<std::int32_t>(m_pSkin->SelectedValue());
+    const std::int32_t before = m_wnd.Cfg().gVar.nSkinsIndex;
     m_wnd.ChangeConfig([index](Config& c) { c.gVar.nSkinsIndex = index; });
-    m_wnd.ReloadSkin();
+    if (!m_wnd.ReloadSkin()) {
+        // A skin without the window's background would blank it: the old one stays.
+        m_wnd.ChangeConfig([before](Config& c) { c.gVar.nSkinsIndex = before; });
+        (void)m_pSkin->SelectValue(static_cast<std::uint32_t>(before));
+        (void)m_wnd.Modal().Info(m_wnd.Skin(), this, QStringLiteral("Load skins failed."));
+        return;
+    }
     SkinControls();
     update();
 }

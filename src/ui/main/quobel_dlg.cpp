@@ -14,6 +14,8 @@
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "base/log.h"
 #include "base/utf16.h"
@@ -142,6 +144,9 @@ CQuobelDlg::CQuobelDlg(WindowEnv env, QWidget* parent)
     m_threads->SetGoWithNoDev(cfg.gVar.bGoWithNoDev != 0);
     m_autoSwitch.setInterval(kAutoSwitchMs);
     connect(&m_autoSwitch, &QTimer::timeout, this, &CQuobelDlg::AutoSwitch);
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(kSaveQuietMs);
+    connect(&m_saveTimer, &QTimer::timeout, this, &CQuobelDlg::SaveProfileFiles);
     // The key filter sees every key message before it is dispatched.
     qApp->installEventFilter(this);
 }
@@ -431,6 +436,8 @@ void CQuobelDlg::BuildMousePages() {
     m_pRate = new CRateDlg(*this, this);
     // A key-mode switch shows the rate of the new mode.
     connect(m_pKeyMs, &CKeyMsDlg::ModeSwitched, m_pRate, [this](int) { m_pRate->ShowCurrentMode(); });
+    // The mode block went to the mouse at once (or came from it).
+    connect(m_pKeyMs, &CKeyMsDlg::ModeSwitched, this, &CQuobelDlg::ScheduleSave);
     // The gun mouse's key mode shows or hides the rate and lighting pages; when the one on
     // display goes, the first page shows.
     connect(m_pKeyMs, &CKeyMsDlg::PageSetChanged, this, [this] {
@@ -501,12 +508,30 @@ void CQuobelDlg::BuildDeviceList() {
 }
 
 void CQuobelDlg::AddDeviceListItem(DeviceKind kind, bool select) {
-    static constexpr std::array<const char*, 3> kCaptions = {"tc_msg24", "tc_msg25", "tc_msg1"};
     static constexpr std::array<const char*, 3> kIcons = {"ms.png", "kb.png", "pad.png"};
     const std::size_t i = Index(kind);
     const QString icon = m_ctx.SkinPath(kIcons[i]);
-    m_pDevList->AddItem(nullptr, false, select, LoadPicture(icon).width() > 0 ? icon : QString(), Text(kCaptions[i]),
+    m_pDevList->AddItem(nullptr, false, select, LoadPicture(icon).width() > 0 ? icon : QString(), QString(),
                         static_cast<std::uint32_t>(kind), 0, 5);
+    MarkDeviceItem(kind);
+}
+
+bool CQuobelDlg::Connected(DeviceKind kind) {
+    const CHidDrv* drv = Transport(kind);
+    return drv != nullptr && drv->GetHandle() != nullptr;
+}
+
+void CQuobelDlg::MarkDeviceItem(DeviceKind kind) {
+    static constexpr std::array<const char*, 3> kCaptions = {"tc_msg24", "tc_msg25", "tc_msg1"};
+    if (!m_pDevList) return;
+    TreeItem* item = m_pDevList->FindTopLevel(static_cast<std::uint32_t>(kind));
+    if (!item) return;
+    // A kind whose device is gone keeps its pages, greyed and said so.
+    const bool on = Connected(kind);
+    QString caption = Text(kCaptions[Index(kind)]);
+    if (!on) caption += QStringLiteral(" (%1)").arg(Text("tc_devoff"));
+    m_pDevList->SetItem(item, caption, static_cast<std::uint32_t>(kind));
+    m_pDevList->SetItemDimmed(item, !on);
 }
 
 void CQuobelDlg::OnListItemClick(int id, TreeItem* item) {
@@ -622,24 +647,43 @@ void CQuobelDlg::Publish() {
 void CQuobelDlg::RequestApply(DeviceKind kind, std::uint32_t flags) {
     Publish();
     (void)m_threads->RequestApply(kind, flags);
+    // What the device now holds outlives the window.
+    ScheduleSave();
 }
 
 void CQuobelDlg::RequestApplyJoining(DeviceKind kind, std::uint32_t flags) {
     Publish();
     (void)m_threads->RequestApplyJoining(kind, flags);
+    ScheduleSave();
+}
+
+void CQuobelDlg::ScheduleSave() {
+    if (m_bProfilesLoaded && !m_bTornDown) m_saveTimer.start();
+}
+
+void CQuobelDlg::FlushSave() {
+    if (!m_bProfilesLoaded || m_bTornDown) return;
+    // What the pages show is what the user set, applied or not.
+    for (DeviceKind kind : kDeviceKinds) {
+        if (m_nPagesBuilt & (1u << Index(kind))) StorePages(kind);
+    }
+    SaveProfileFiles();
 }
 
 void CQuobelDlg::LoadProfiles() {
     const Config& cfg = *m_env.config;
     m_profiles.Clear();
     ProfileStartup startup;
-    (void)StartupProfiles(m_profiles, cfg, m_ctx.texts ? m_ctx.texts->Get("tc_proname") : std::string(),
-                          m_env.ids ? *m_env.ids : SystemIdGenerator(), startup);
+    (void)StartupProfiles(m_profiles, cfg, m_ctx.texts ? m_ctx.texts->Get("tc_proname") : std::string(), startup);
+    m_bProfilesLoaded = true;
+    // What is on disk now; fresh defaults are not, so they are kept at once.
+    m_savedImage.clear();
+    if (!startup.defaults_created) m_savedImage = BuildProDctImage(m_profiles);
+    m_savedCurId = ReadCurrentId(cfg.szDataPath);
     const ProfileData* cur = m_profiles.Current();
     SelectProfile(cur ? cur->dwProfileID : 0);
     if (!startup.message.empty()) Info(QString::fromStdString(startup.message));
-    // Fresh defaults are kept at once, so the profile ids the devices get stay the same.
-    if (startup.defaults_created) SaveProfileFiles();
+    SaveProfileFiles();
 }
 
 void CQuobelDlg::UpdateProfileCombo() {
@@ -697,6 +741,8 @@ void CQuobelDlg::OnConfig() {
         activateWindow();
         return;
     }
+    // Hidden behind the tray: what was set before stays (the reload reads the files).
+    FlushSave();
     LoadProfiles();
     PlayProfileSound();
     LogPrint("OnConfig 2");
@@ -752,12 +798,15 @@ void CQuobelDlg::AddTray() {
     menu->addSeparator();
     menu->addAction(Text("tc_exit"), this, &CQuobelDlg::Exit);
     m_pTray->setContextMenu(menu);
-    connect(m_pTray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-        if (r == QSystemTrayIcon::DoubleClick || r == QSystemTrayIcon::Trigger) OnConfig();
-    });
+    // A double click opens the window; a single click is left to the tray (some open
+    // the menu with it).
+    connect(m_pTray, &QSystemTrayIcon::activated, this, &CQuobelDlg::OnTrayActivated);
+    // No balloon at start: the icon is there, and a message at every login is noise.
     m_pTray->show();
-    m_pTray->showMessage(QString::fromStdString(m_ctx.gvar->pszTitle), QString::fromStdString(m_ctx.gvar->pszTitle),
-                         QSystemTrayIcon::Information, 5000);
+}
+
+void CQuobelDlg::OnTrayActivated(int reason) {
+    if (reason == QSystemTrayIcon::DoubleClick) OnConfig();
 }
 
 bool CQuobelDlg::GunCheckOk() const {
@@ -785,9 +834,24 @@ bool CQuobelDlg::RunProgressApply(DeviceKind kind) {
 }
 
 void CQuobelDlg::SaveProfileFiles() {
+    m_saveTimer.stop();
+    if (!m_bProfilesLoaded) return;
     const std::string& folder = m_env.config->szDataPath;
-    (void)SaveProfiles(m_profiles, folder);
-    (void)WriteCurrentId(m_profiles, folder);
+    // The window is the one writer of the folder while it runs: what it last wrote is
+    // what is there, unless a file was removed behind its back.
+    const auto missing = [&folder](const char* name) {
+        std::error_code ec;
+        return !std::filesystem::exists(folder + name, ec);
+    };
+    std::vector<std::uint8_t> image = BuildProDctImage(m_profiles);
+    if (image != m_savedImage || missing(kProDctName)) {
+        if (SaveProfiles(m_profiles, folder)) m_savedImage = std::move(image);
+    }
+    const ProfileData* cur = m_profiles.Current();
+    const std::uint32_t id = cur ? cur->dwProfileID : 0;
+    if (id != 0 && (id != m_savedCurId || missing(kCurIdName))) {
+        if (WriteCurrentId(m_profiles, folder)) m_savedCurId = id;
+    }
 }
 
 void CQuobelDlg::OnApply() {
@@ -911,6 +975,7 @@ void CQuobelDlg::AutoSwitch() {
     // The process list is read only when some profile is linked to a program.
     if (std::none_of(m_profiles.begin(), m_profiles.end(),
                      [](const ProfileData& p) { return !LinkedProgram(p).empty(); })) {
+        m_autoTo = m_autoFrom = 0;
         return;
     }
     const std::vector<std::string> names = m_env.processes->ProgramNames();
@@ -923,22 +988,44 @@ void CQuobelDlg::AutoSwitch() {
             break;
         }
     }
-    if (!hit || hit == m_profiles.Current()) return;
-    LogPrint("auto switch to profile 0x%x", hit->dwProfileID);
+    if (hit) {
+        m_nAutoGone = 0;
+        // Switched once for this program: a profile chosen by hand meanwhile holds.
+        if (hit->dwProfileID == m_autoTo || hit == m_profiles.Current()) return;
+        // From one linked profile to another the way back stays the first one.
+        if (m_autoTo == 0) m_autoFrom = m_profiles.Current() ? m_profiles.Current()->dwProfileID : 0;
+        m_autoTo = hit->dwProfileID;
+        AutoSelect(hit->dwProfileID);
+        return;
+    }
+    if (m_autoTo == 0 || ++m_nAutoGone < kSwitchBackTicks) return;
+    // The program has ended: back to the profile it replaced, unless the user chose
+    // another one while it ran.
+    const std::uint32_t back = m_autoFrom;
+    const bool untouched = m_profiles.Current() && m_profiles.Current()->dwProfileID == m_autoTo;
+    m_autoTo = m_autoFrom = 0;
+    m_nAutoGone = 0;
+    if (untouched && back != 0 && m_profiles.Find(back)) AutoSelect(back);
+}
+
+void CQuobelDlg::AutoSelect(std::uint32_t id) {
+    const ProfileData* p = m_profiles.Find(id);
+    if (!p) return;
+    LogPrint("auto switch to profile 0x%x", id);
     // Written at once on this thread: a snapshot of the profile, not the one the pages edit.
-    ProfileData copy = *hit;
+    ProfileData copy = *p;
     for (DeviceKind kind : {DeviceKind::Mouse, DeviceKind::Keyboard}) {
         if (CHidDev* d = Device(kind); d && (m_nPresent & (1u << Index(kind)))) {
             (void)d->ApplySetting(copy, nullptr, kKbApplyAll);  // the mouse takes the same bits
         }
     }
     if (isVisible()) {
-        SelectProfile(hit->dwProfileID);
+        SelectProfile(id);
     } else {
-        m_profiles.Select(hit->dwProfileID);
+        m_profiles.Select(id);
         Publish();
     }
-    (void)WriteCurrentId(m_profiles, m_env.config->szDataPath);
+    SaveProfileFiles();
 }
 
 void CQuobelDlg::ReloadTexts() {
@@ -956,20 +1043,19 @@ void CQuobelDlg::ReloadTexts() {
     for (CPage* p : std::initializer_list<CPage*>{m_pLedMs, m_pKeyMs, m_pDpi, m_pSys, m_pRate, m_pLedKb, m_pLedPad}) {
         if (p) p->ReloadTexts();
     }
-    if (m_pDevList) {
-        static constexpr std::array<const char*, 3> kCaptions = {"tc_msg24", "tc_msg25", "tc_msg1"};
-        for (const auto& item : m_pDevList->TopLevel()) {
-            const std::size_t i = static_cast<std::size_t>(item->rec.value) - 1;
-            if (i < 3) m_pDevList->SetItem(item.get(), Text(kCaptions[i]), item->rec.value);
-        }
-    }
+    for (DeviceKind kind : kDeviceKinds) MarkDeviceItem(kind);
     update();
 }
 
-void CQuobelDlg::ReloadSkin() {
+bool CQuobelDlg::ReloadSkin() {
     const PictureCacheScope pictures;
-    m_imgBkg = LoadPicture(m_ctx.SkinPath("main_nr.png"));
-    if (m_imgBkg.isNull()) return;
+    QImage bkg = LoadPicture(m_ctx.SkinPath("main_nr.png"));
+    if (bkg.isNull()) {
+        // Without its background the window would be blank: the caller keeps the skin.
+        LogPrint("skin without main_nr.png: %s", qPrintable(m_ctx.SkinPath("main_nr.png")));
+        return false;
+    }
+    m_imgBkg = std::move(bkg);
     ApplyShape();
     for (CPngBtn* b : m_btn) {
         if (b) b->ReloadPictures();
@@ -995,6 +1081,7 @@ void CQuobelDlg::ReloadSkin() {
         if (p) p->ReloadSkin();
     }
     update();
+    return true;
 }
 
 void CQuobelDlg::paintEvent(QPaintEvent*) {
@@ -1081,6 +1168,7 @@ void CQuobelDlg::closeEvent(QCloseEvent* event) {
     event->accept();
     if (!m_bClosing) {
         m_bClosing = true;
+        FlushSave();
         emit closed();
     }
 }
@@ -1095,6 +1183,7 @@ void CQuobelDlg::Teardown() {
         if (t) t->stop();
     }
     m_autoSwitch.stop();
+    m_saveTimer.stop();
     StopSound();
     if (m_pTray) m_pTray->hide();
     StopSdkServer();

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "base/reporter.h"
 #include "config/config.h"
@@ -108,6 +109,13 @@ public:
     static constexpr int kUsedHeaders = 4;
     static constexpr int kDevListId = 256;
     static constexpr int kAutoSwitchMs = 1300;
+    // A change that reached a device is saved once no further one came for this long
+    // (a slider's stream of changes is one save).
+    static constexpr int kSaveQuietMs = 400;
+    // Ticks of the automatic switch without the linked program before the profile that
+    // was current before the switch comes back (a program that restarts at once, or a
+    // process list read while it changes, is not an end).
+    static constexpr int kSwitchBackTicks = 2;
     // The window menu's last item; empty: the item and its separator are left out.
     static constexpr const char* kAboutItem = "&About Quobel...";
 
@@ -145,13 +153,16 @@ public:
     // The tray's double click, a second start: shows the window (profiles reloaded
     // when it was hidden).
     void OnConfig();
+    // The tray icon was clicked (QSystemTrayIcon::ActivationReason).
+    void OnTrayActivated(int reason);
     // Closes the macro editor and open message boxes, then the window.
     void Exit();
     void SelectProfile(std::uint32_t id);
     void ShowKind(DeviceKind kind);
     void ExpandSection(int index);
     void ReloadTexts();
-    void ReloadSkin();
+    // False (nothing changed) when the selected skin has no main_nr.png.
+    bool ReloadSkin();
     // Changes the shared configuration while no device thread reads its description.
     void ChangeConfig(const std::function<void(Config&)>& change);
     // After the selected language changed: its texts, Qt's texts, ReloadTexts.
@@ -163,6 +174,16 @@ public:
     [[nodiscard]] const QString& PlayingSound() const { return m_szPlaying; }
     // One tick of the automatic profile switch.
     void AutoSwitch();
+    // A change reached a device (or must outlive the window): the profiles are saved
+    // after a quiet time.
+    void ScheduleSave();
+    // Saves now what changed since the last save: the pages' state, the profiles and
+    // the current id (session end, close, a signal to end).
+    void FlushSave();
+    [[nodiscard]] bool SavePending() const { return m_saveTimer.isActive(); }
+    // Writes pro.dct and curid.dct where they differ from what was last loaded or
+    // saved; nothing before the profiles were loaded (a window started hidden).
+    void SaveProfileFiles();
     // UM_KEYCLICK, UM_KEYRCLICK and UM_LEDMODE of the keyboard pages.
     void OnKeyClick(int slot);
     void OnKeyRClick(int slot);
@@ -248,6 +269,9 @@ private:
     void BuildPadPages();
     void BuildDeviceList();
     void AddDeviceListItem(DeviceKind kind, bool select);
+    // The kind's device-list caption, greyed with "not connected" while its device is not.
+    void MarkDeviceItem(DeviceKind kind);
+    [[nodiscard]] bool Connected(DeviceKind kind);
     // The pages and device-list item of a kind first found after start.
     void AddKindPages(DeviceKind kind);
     void ApplyShape();
@@ -274,7 +298,8 @@ private:
     void StorePages(DeviceKind kind);
     // Runs the progress window over an apply of kind's thread; false when nothing ran.
     bool RunProgressApply(DeviceKind kind);
-    void SaveProfileFiles();
+    // Switches to a profile as the automatic switch does: written to the devices at once.
+    void AutoSelect(std::uint32_t id);
     void OnApply();
     void OnRestore();
     void OnMacro();
@@ -353,6 +378,15 @@ private:
     QSoundEffect* m_pSound = nullptr;
     QString m_szPlaying;
     QTimer m_autoSwitch;
+    QTimer m_saveTimer;
+    bool m_bProfilesLoaded = false;
+    std::vector<std::uint8_t> m_savedImage;  // pro.dct as last loaded or saved
+    std::uint32_t m_savedCurId = 0;          // curid.dct as last loaded or saved
+    // The automatic switch: the profile it switched to (0: none), the one that was
+    // current before, and the ticks since the linked program was last seen.
+    std::uint32_t m_autoTo = 0;
+    std::uint32_t m_autoFrom = 0;
+    int m_nAutoGone = 0;
     QPoint m_ptDrag;
     bool m_bDragging = false;
     bool m_bPainted = false;  // the first paint has been marked

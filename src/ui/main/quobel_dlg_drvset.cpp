@@ -59,6 +59,8 @@ void CQuobelDlg::OnDriverSettings() {
     dlg.Init();
     const int r = m_env.modals->Exec(dlg);
     if (r == 1) {
+        // The sound or the linked program is the profile's: kept without an apply.
+        SaveProfileFiles();
         if (const ProfileData* p = m_profiles.Current()) {
             StopSound();
             const ProfileSound s = SoundOnSelect(*p, m_ctx.gvar->bPlaySound != 0);

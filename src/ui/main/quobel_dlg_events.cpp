@@ -13,6 +13,7 @@
 #include "ui/main/quobel_dlg.h"
 #include "ui/pages/dpi_dlg.h"
 #include "ui/pages/key_ms_dlg.h"
+#include "ui/pages/rate_dlg.h"
 #include "ui/skin/notify_dlg.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/tree_ctrl.h"
@@ -75,6 +76,7 @@ void CQuobelDlg::OnDeviceChange(const DeviceEvent& event) {
         LogPrint("%s", kOutText[i]);
         if (m_arrival[i]) m_arrival[i]->stop();
         if (CHidDrv* drv = Transport(*kind)) drv->ClearHandle();
+        MarkDeviceItem(*kind);
     }
     // Whatever was removed: is any device still open?
     for (DeviceKind k : kDeviceKinds) {
@@ -105,6 +107,7 @@ void CQuobelDlg::OnDeviceOpened(DeviceKind kind) {
         m_threads->StartApplyThread(kind, *m_targets[i]);
     }
     AddKindPages(kind);
+    MarkDeviceItem(kind);
     if (kind == DeviceKind::Mouse) SensorAutoSwitch();
 }
 
@@ -142,6 +145,8 @@ void CQuobelDlg::SensorAutoSwitch() {
         m_pDpi->LayoutForSensor();
         m_pDpi->RefreshFromProfile();
     }
+    // The new sensor's rates.
+    if (m_pRate) m_pRate->RefreshFromProfile();
     if (m_selKind == DeviceKind::Mouse) {
         PlaceMacroButton(DeviceKind::Mouse);
         ExpandSection(m_nExpanded);

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "config/device_ident.h"
 #include "config/options.h"
 #include "macro/macro_file.h"
 #include "macro/macro_folder.h"
@@ -68,6 +69,12 @@ QWidget* SelectKind(Shot& s, DeviceKind kind) {
 QWidget* MainMouse(Shot& s) { return SelectKind(s, DeviceKind::Mouse); }
 QWidget* MainKeyboard(Shot& s) { return SelectKind(s, DeviceKind::Keyboard); }
 QWidget* MainPad(Shot& s) { return SelectKind(s, DeviceKind::Pad); }
+// The keyboard unplugged: its list item greyed and marked "not connected".
+QWidget* MainUnplugged(Shot& s) {
+    const DeviceIdent id = IdentOf(s.wnd.Cfg(), DeviceKind::Keyboard);
+    s.wnd.OnDeviceChange({DeviceEvent::Type::Removal, "USB#" + FormatPathFilter(id.vid, id.pid, false) + "#shot"});
+    return SelectKind(s, DeviceKind::Mouse);
+}
 
 // The keyboard in key-function mode with F1 given another function; with fn, the Fn
 // key held, the Fn layer shown and F1's Fn function changed.
@@ -407,6 +414,7 @@ constexpr ScreenshotState kStates[] = {
     {"main-mouse", MainMouse},
     {"main-keyboard", MainKeyboard},
     {"main-pad", MainPad},
+    {"main-unplugged", MainUnplugged},
     {"main-keyboard-keys", MainKeyboardMain},
     {"main-keyboard-fn", MainKeyboardFn},
     {"progress", Progress},

@@ -220,7 +220,31 @@ void CDpiDlg::LayoutForSensor() {
     }
     SetupSliders(dpi, sensor);
     PlaceRightColumn();
+    // A focused level the new sensor does not have leaves the focus to one it has: the
+    // sliders never write a hidden level.
+    bool hidden_focus = false;
+    for (int i = m_nLevels; i < kLevels; ++i) {
+        CDpiGridDlg* row = m_rows[static_cast<std::size_t>(i)];
+        hidden_focus = hidden_focus || row->IsFocusRow();
+        row->SetFocusRow(false);
+        if (row->IsCurrent()) row->SetCurrent(false);
+    }
+    if (hidden_focus) FocusRow(EnabledLevelNear(m_nLevels - 1));
     update();
+}
+
+bool CDpiDlg::LevelOn(int i) const {
+    const CPngBtn* c = m_checks[static_cast<std::size_t>(i)];
+    return c == nullptr || c->IsChecked();
+}
+
+int CDpiDlg::EnabledLevelNear(int i) const {
+    for (int d = 0; d < m_nLevels; ++d) {
+        for (int k : {i + d, i - d}) {
+            if (k >= 0 && k < m_nLevels && LevelOn(k)) return k;
+        }
+    }
+    return -1;
 }
 
 void CDpiDlg::SetupSliders(const SensorDpi* dpi, const SensorCfg* sensor) {
@@ -252,7 +276,7 @@ void CDpiDlg::PlaceRightColumn() {
 }
 
 int CDpiDlg::FocusedRow() const {
-    for (int i = 0; i < kLevels; ++i) {
+    for (int i = 0; i < m_nLevels; ++i) {
         if (m_rows[static_cast<std::size_t>(i)]->IsFocusRow()) return i;
     }
     return -1;
@@ -388,6 +412,11 @@ void CDpiDlg::OnCheck(int index) {
     }
     check->SetChecked(!check->IsChecked());
     m_rows[static_cast<std::size_t>(index)]->SetOff(!check->IsChecked());
+    // The sliders leave a level just switched off: they would edit a level the user
+    // cannot focus.
+    if (!check->IsChecked() && FocusedRow() == index) {
+        if (const int k = EnabledLevelNear(index); k >= 0) FocusRow(k);
+    }
     Changed();
 }
 

@@ -117,6 +117,10 @@ private:
     void OnXY();
     void Changed();
     [[nodiscard]] bool Separate() const;
+    // The level's enable check is on (no check: always on).
+    [[nodiscard]] bool LevelOn(int i) const;
+    // The enabled level nearest to i among the sensor's levels; -1 when none.
+    [[nodiscard]] int EnabledLevelNear(int i) const;
 
     std::array<CDpiGridDlg*, kLevels> m_rows{};
     std::array<CColorBtnDlg*, kLevels> m_swatches{};

@@ -52,7 +52,11 @@ void CKeyMarkDlg::LoadPictures() {
     switch (m_glow.Load(m_imgNormal, mask)) {
         case GlowPicture::MaskState::kOk: break;
         case GlowPicture::MaskState::kMissing:
-            if (m_host.Cfg().gVar.MsDev.bShowEffect != 0 && !normal.isNull()) LogPrint("ms_mk is not exist");
+            // Said, not only logged: the lighting preview is gone without it.
+            if (m_host.Cfg().gVar.MsDev.bShowEffect != 0 && !normal.isNull()) {
+                LogPrint("ms_mk is not exist");
+                m_host.Skin().Box("Warning", QStringLiteral("ms_mk is not exist"));
+            }
             break;
         case GlowPicture::MaskState::kWrongSize:
             // A mask that does not fit the picture would light the wrong pixels.

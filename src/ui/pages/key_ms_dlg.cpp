@@ -350,6 +350,8 @@ std::vector<MenuItemEx> CKeyMsDlg::BuildMenu(int button) const {
         constexpr const char* kExtra[] = {"tc_ex1", "tc_ex2", "tc_ex3"};
         for (std::uint32_t n = 0; n < 3; ++n) {
             if (texts.Get(kExtra[n]).empty()) break;
+            // An entry without its extra key in the description could only fail.
+            if (ms.dwExKey[n] == 0) continue;
             add(top, kExtra[n], MakeFunID(kFunMsExtra, n));
         }
     }
@@ -480,23 +482,27 @@ bool CKeyMsDlg::MakeKeyFromCommand(int cmd, int button, KeyInfo& key) {
                     return false;
                 }
             }
-            key = current;
-            m_host.PausePreview(true);
-            const bool ok = RunGunDialog(m_host, m_host.Window(), key);
-            m_host.PausePreview(false);
-            return ok;
+            return GunRecord(current, RunGunDialog, key);
         }
-        if (index == kCodeGun + 1) {
-            key = current;
-            m_host.PausePreview(true);
-            const bool ok = RunGunModeDialog(m_host, m_host.Window(), key);
-            m_host.PausePreview(false);
-            return ok;
-        }
+        if (index == kCodeGun + 1) return GunRecord(current, RunGunModeDialog, key);
         if (index == kCodeGun + 2) key.FunID = MakeFunID(kFunSpecial, kCodeGun + 2);
         return true;
     }
     key.FunID = id;
+    return true;
+}
+
+bool CKeyMsDlg::GunRecord(const KeyInfo& current, bool (*run)(PageHost&, QWidget*, KeyInfo&), KeyInfo& key) {
+    // The dialog shows the button's gun setting; the new record holds only the gun
+    // function and its parameter, none of the old function's bytes.
+    KeyInfo shown = current;
+    m_host.PausePreview(true);
+    const bool ok = run(m_host, m_host.Window(), shown);
+    m_host.PausePreview(false);
+    if (!ok) return false;
+    key = KeyInfo{};
+    key.FunID = shown.FunID;
+    SetKeyParam(key, KeyParam(shown));
     return true;
 }
 

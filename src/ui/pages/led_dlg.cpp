@@ -235,10 +235,13 @@ std::vector<Colour> CLedDlg::CheckedSwatchColours(bool shown_only) const {
 void CLedDlg::OnSwatchToggle(bool check, int id) {
     if (id < 0 || id >= kSwatches) return;
     CColorBtnDlg* sw = m_swatches[static_cast<std::size_t>(id)];
-    if (!check) {
-        const auto checked =
-            std::count_if(m_swatches.begin(), m_swatches.end(), [](const CColorBtnDlg* s) { return s && s->IsChecked(); });
-        if (checked <= 1 && sw->IsChecked()) return;  // one colour always stays
+    if (!check && sw->IsChecked() && sw->isVisibleTo(this)) {
+        // One shown colour always stays; swatches the effect does not show keep their
+        // check but give it no colour, so they do not count.
+        const bool other = std::any_of(m_swatches.begin(), m_swatches.end(), [this, sw](const CColorBtnDlg* s) {
+            return s && s != sw && s->IsChecked() && s->isVisibleTo(this);
+        });
+        if (!other) return;
     }
     sw->SetChecked(check);
     Changed();

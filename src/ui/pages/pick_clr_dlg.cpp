@@ -39,7 +39,7 @@ CPickClrDlg::CPickClrDlg(PageHost& host, QWidget* parent, const QString& title)
         m_swatches.push_back(s);
         x += kSwatch + gap;
     }
-    Check(0);
+    // Nothing checked at first: OK without a choice keeps the colour the swatch had.
 
     const auto button = [&](QPoint at, const QString& caption) {
         CPngBtn* b = CPngBtn::Create(m_ctx, this, m_imgBkg, at, QStringLiteral("button3_nr.png"),
@@ -64,15 +64,15 @@ std::optional<Colour> CPickClrDlg::Run(PageHost& host, const QString& title) {
     CPickClrDlg dlg(host, host.Window(), title);
     if (!dlg.HasBackground()) return std::nullopt;
     dlg.CentreOverParent();
-    if (host.Modal().Exec(dlg) != 1 || dlg.Swatches().empty()) return std::nullopt;
+    if (host.Modal().Exec(dlg) != 1) return std::nullopt;
     return dlg.Checked();
 }
 
-Colour CPickClrDlg::Checked() const {
+std::optional<Colour> CPickClrDlg::Checked() const {
     for (const CColorBtnDlg* s : m_swatches) {
         if (s->IsChecked()) return s->Color();
     }
-    return 0;
+    return std::nullopt;
 }
 
 void CPickClrDlg::Check(int index) {

@@ -276,8 +276,16 @@ void CTreeCtrlEx::paintEvent(QPaintEvent*) {
     QPainter(this).drawImage(0, 0, frame);
 }
 
+void CTreeCtrlEx::SetItemDimmed(TreeItem* item, bool dimmed) {
+    if (item == nullptr || item->dimmed == dimmed) return;
+    item->dimmed = dimmed;
+    update();
+}
+
 void CTreeCtrlEx::PaintRow(QPainter& p, const TreeItem& item, const QRect& row, int depth, bool selected,
                            bool hovered) {
+    // A greyed item: its icon and text at less than half strength.
+    p.setOpacity(item.dimmed ? 0.45 : 1.0);
     if (selected) {
         p.fillRect(row, FromArgb(m_clrSel));
     } else if (hovered && m_bHoverHighlight) {
@@ -307,6 +315,7 @@ void CTreeCtrlEx::PaintRow(QPainter& p, const TreeItem& item, const QRect& row, 
     p.setFont(selected ? m_fontSel : font());
     p.setPen(ToQColor(selected ? m_clrTxtDn : m_clrTxtNr));
     (void)DrawCaption(p, text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, item.caption);
+    p.setOpacity(1.0);
 }
 
 void CTreeCtrlEx::mousePressEvent(QMouseEvent* event) {

@@ -40,6 +40,7 @@ struct TreeItem {
     TreeItemRecord rec;
     QString caption;
     TreeItem* parent = nullptr;       // null for a top-level item
+    bool dimmed = false;              // drawn greyed (a device that is not connected)
     std::vector<std::unique_ptr<TreeItem>> children;
 };
 
@@ -67,6 +68,8 @@ public:
     TreeItem* AddItemAfter(TreeItem* after, bool select, const QImage& picture, const QString& caption,
                            std::uint32_t value, std::uint32_t type);
     void SetItem(TreeItem* item, const QString& caption, std::uint32_t value);
+    // Draws the item greyed (still selectable).
+    void SetItemDimmed(TreeItem* item, bool dimmed);
     void DeleteItem(TreeItem* item);
     void DeleteAll();
     void ToggleExpand(TreeItem* item);
