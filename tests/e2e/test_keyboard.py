@@ -4,7 +4,7 @@ import json
 
 import pytest
 
-from conftest import KnownFault, known_fault, value_of, is_checked, has_state, wait_until, TREE_ITEM
+from conftest import value_of, is_checked, has_state, wait_until, TREE_ITEM
 
 BOX = "check box|radio button"
 
@@ -119,8 +119,6 @@ def test_pad_lighting(app, user):
     assert user.dump("pad") != before
 
 
-@pytest.mark.xfail(strict=True, raises=KnownFault, reason="issue 30: hidden colour swatches count as "
-                   "checked, so every visible colour can be unchecked")
 def test_pad_lighting_keeps_one_colour(app):
     select_device(app, "Mouse pad")
     swatches = app.find_all("push button", r"Colour \d")
@@ -128,9 +126,8 @@ def test_pad_lighting_keeps_one_colour(app):
     for swatch in swatches:
         if is_checked(swatch):
             app.click(swatch)
-    with known_fault():
-        wait_until("one colour still checked",
-                   lambda: any(is_checked(s) for s in app.find_all("push button", r"Colour \d")), 3)
+    wait_until("one colour still checked",
+               lambda: any(is_checked(s) for s in app.find_all("push button", r"Colour \d")), 3)
 
 
 def test_keyboard_alone_sets_a_key_function(app, user):

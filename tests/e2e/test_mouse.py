@@ -5,7 +5,7 @@ import re
 
 import pytest
 
-from conftest import KnownFault, known_fault, value_of, is_checked, has_state, wait_until
+from conftest import value_of, is_checked, has_state, wait_until
 
 # Every journey here finds controls by the names the accessibility work gives them.
 pytestmark = pytest.mark.needs_names
@@ -158,8 +158,6 @@ def test_key_mode_2_gets_its_own_button_function(app, user):
 OPENS_MORE = {"Key combination", "Macro", "Fire key"}
 
 
-@pytest.mark.xfail(strict=True, raises=KnownFault, reason="issue 30: the shipped configuration offers Extra key 1-3, "
-                   "which fail with \"Wrong Ex Key Index\"")
 def test_every_plain_function_of_the_button_menu_can_be_chosen(app):
     app.click(app.find("push button", "Button 5"))
     app.find("menu item")
@@ -181,8 +179,7 @@ def test_every_plain_function_of_the_button_menu_can_be_chosen(app):
             refused.append(name)
         if refused:
             break
-    with known_fault():
-        assert not refused, f"entries offered but refused: {refused}"
+    assert not refused, f"entries offered but refused: {refused}"
 
 
 def test_mouse_lighting_keeps_one_colour(app):

@@ -7,7 +7,7 @@ import subprocess
 
 import pytest
 
-from conftest import KnownFault, known_fault, value_of, wait_until
+from conftest import value_of, wait_until
 
 # Every journey here finds controls by the names the accessibility work gives them.
 pytestmark = pytest.mark.needs_names
@@ -100,13 +100,10 @@ def test_program_link_selects_its_profile_while_it_runs(user, linked_program):
     wait_until("Game saved as current", lambda: next(n for _, n, c in user.profiles() if c) == "Game")
 
 
-@pytest.mark.xfail(strict=True, raises=KnownFault, reason="issue 30: the automatic switch stays on the linked profile "
-                   "after the program ends")
 def test_program_link_switches_back_when_the_program_ends(user, linked_program):
     app, first = linked_window(user)
     program = linked_program()
     wait_until("Game selected by the running program", lambda: shown_profile(app) == "Game", 10)
     program.kill()
     program.wait()
-    with known_fault():
-        wait_until(f"back on {first} once the program ended", lambda: shown_profile(app) == first, 10)
+    wait_until(f"back on {first} once the program ended", lambda: shown_profile(app) == first, 10)
