@@ -10,9 +10,14 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core xvfb xauth x11-utils weston qt6-wayland
+  openbox dbus at-spi2-core python3-pyatspi python3-xlib python3-pytest
   qt6-translations-l10n
   dpkg-dev file lintian desktop-file-utils appstream
+  nodejs
 )
+# The lighting SDK end-to-end test installs its client with npm. Some builds of nodejs
+# bring npm along and conflict with Debian's npm package: that one only when npm is missing.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
