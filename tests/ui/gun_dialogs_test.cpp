@@ -215,6 +215,7 @@ TEST(GunMouseButtons, GunRowsInTheGunModeAndAtMostFiveGunButtons) {
     CKeyMsDlg page(f.host, &f.host.window);
     page.setGeometry(QRect(QPoint(30, 40), CKeyMsDlg::PageSize(f.host.config)));
     page.RefreshFromProfile();
+    page.show();  // a child made after its window was shown; its menus are chosen with the pointer
     int page_sets = 0;
     QObject::connect(&page, &CKeyMsDlg::PageSetChanged, [&page_sets] { ++page_sets; });
     EXPECT_EQ(page.ModeLabel(0), f.host.ctx.Text("tc_chiji17"));

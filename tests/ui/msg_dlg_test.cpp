@@ -107,6 +107,19 @@ TEST_F(MsgDlgTest, TextPromptWithAnEmptyTextIsCancelNumberPromptTakesDigitsOnly)
     QTest::mouseClick(number.OkButton(), Qt::LeftButton);
     EXPECT_EQ(number.result(), 1);
     EXPECT_EQ(number.NumberResult(), 123);
+
+    // A number past an int's range is the largest int, not 0.
+    const std::pair<const char*, int> typed[] = {
+        {"2147483647", 2147483647}, {"2147483648", 2147483647}, {"99999999999999999999999", 2147483647},
+        {"0000000000042", 42}, {"", 0}};
+    for (const auto& [digits, read] : typed) {
+        CMsgDlg big(env.ctx, nullptr, CMsgDlg::kNumber, "Delay");
+        big.Init();
+        big.show();
+        QTest::keyClicks(big.Edit(), digits);
+        QTest::mouseClick(big.OkButton(), Qt::LeftButton);
+        EXPECT_EQ(big.NumberResult(), read) << digits;
+    }
 }
 
 // Key events as the platform delivers them, native keysym and scan code included.

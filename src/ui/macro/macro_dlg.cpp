@@ -1,5 +1,6 @@
 #include "ui/macro/macro_dlg.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -138,10 +139,10 @@ void CMacroDlg::BuildLayout() {
     m_pAutoDelay = MakeButton({x, t + 55}, "check_nr.png", "check_ov.png", "check_dn.png", {}, true);
     if (m_pAutoDelay) connect(m_pAutoDelay, &QAbstractButton::clicked, this, &CMacroDlg::OnAutoDelay);
     m_pLoop2 = MakeButton({x, t + 82}, "radio_nr.png", "radio_ov.png", "radio_dn.png", {}, true);
-    if (m_nThirdLoopMode != 0) {
+    if (m_nThirdLoopMode == 0) {
         m_pLoop3 = MakeButton({x, t + 110}, "radio_nr.png", "radio_ov.png", "radio_dn.png", {}, true);
     }
-    const int a = m_nThirdLoopMode != 0 ? t + 110 : t + 82;
+    const int a = m_pLoop3 ? t + 110 : t + 82;
     m_pCountRadio = MakeButton({x, a + 28}, "radio_nr.png", "radio_ov.png", "radio_dn.png", {}, true);
     for (CPngBtn* radio : {m_pLoop2, m_pLoop3, m_pCountRadio}) {
         if (radio) connect(radio, &QAbstractButton::clicked, this, [this, radio] { OnLoopRadio(radio); });
@@ -265,8 +266,18 @@ MacroRecord* CMacroDlg::SelectedRecord() const {
 void CMacroDlg::ClearEvents() { m_pEventTree->DeleteAll(); }
 
 void CMacroDlg::OnTreeClick(int id, TreeItem* item) {
-    if (m_bRecording) return;
-    if (id != kMacroTreeId || item == nullptr) return;
+    if (m_bRecording) {
+        // The recording belongs to the macro it started on: the tree's own selection of
+        // the clicked row is taken back.
+        if (id == kMacroTreeId && m_pMacroTree->Selected() != m_recordRow) m_pMacroTree->SelectItem(m_recordRow);
+        return;
+    }
+    if (id != kMacroTreeId) return;
+    if (item == nullptr) {
+        // Empty space: no macro is shown, and none stays selected for the next edit.
+        ShowNone();
+        return;
+    }
     if (item == m_shownRow) return;
     LeaveShownMacro();
     if (IsGroupRow(item)) {
@@ -275,6 +286,13 @@ void CMacroDlg::OnTreeClick(int id, TreeItem* item) {
         return;
     }
     ShowMacro(item);
+}
+
+void CMacroDlg::ShowNone() {
+    LeaveShownMacro();
+    m_shownRow = nullptr;
+    m_pMacroTree->SelectItem(nullptr);
+    ClearEvents();
 }
 
 bool CMacroDlg::SelectMacro(std::uint32_t macro_id) {
@@ -414,6 +432,7 @@ void CMacroDlg::OnRecordButton() {
             return;
         }
         m_bRecording = true;
+        m_recordRow = SelectedMacroRow();
         ShowRecordButton();
         ClearEvents();
         if (m_pCountRadio && m_pCountRadio->IsChecked()) ShowCount(false);
@@ -421,6 +440,8 @@ void CMacroDlg::OnRecordButton() {
         return;
     }
     m_bRecording = false;
+    if (m_pMacroTree->Selected() != m_recordRow) m_pMacroTree->SelectItem(m_recordRow);
+    m_recordRow = nullptr;
     ShowRecordButton();
     if (m_pCountRadio && m_pCountRadio->IsChecked()) ShowCount(true);
     MarkChanged(kBothChanged);
@@ -439,15 +460,26 @@ void CMacroDlg::RecordKey(int vk, bool release) {
     if (last) m_pEventTree->SelectItem(last);
 }
 
+bool CMacroDlg::OwnsKey(QObject* target) const {
+    // A box or menu this window opened is a child of it too: its keys are its own.
+    const auto* w = qobject_cast<QWidget*>(target);
+    if (w == nullptr || w->window() != this) return false;
+    if (QApplication::activePopupWidget() != nullptr) return false;
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal == nullptr || modal == this;
+}
+
 bool CMacroDlg::HandleKey(QObject* target, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
+    if (!OwnsKey(target)) return false;
     if (m_bRecording) return TakeCaptureKey(event, [this](int vk, bool release) { RecordKey(vk, release); });
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+    if (type == QEvent::ShortcutOverride) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-        if (type == QEvent::KeyRelease) {
-            // Keys reach the focused widget: the tree they came to, else the macro tree.
-            CTreeCtrlEx* tree = target == m_pEventTree ? m_pEventTree : m_pMacroTree;
+        // Only the tree that has the focus moves.
+        CTreeCtrlEx* tree = target == m_pEventTree ? m_pEventTree : target == m_pMacroTree ? m_pMacroTree : nullptr;
+        if (type == QEvent::KeyRelease && tree != nullptr && tree->hasFocus()) {
             std::vector<TreeItem*> shown;
             ShownRows(tree->TopLevel(), shown);
             const auto at = std::find(shown.begin(), shown.end(), tree->Selected());

@@ -183,13 +183,16 @@ void CMacroDlg::NewMacro() {
 
 void CMacroDlg::NewGroup() {
     TreeItem* parent = SelectedGroup();
+    // A cancelled or refused name changes nothing: the macro shown stays shown with its
+    // events, so the next edit writes what it shows.
+    const std::optional<QString> name = AskName("tc_macro_msg13", parent);
+    if (!name) return;
     LeaveShownMacro();
     m_shownRow = nullptr;
     ClearEvents();
-    const std::optional<QString> name = AskName("tc_macro_msg13", parent);
-    if (!name) return;
-    // No folder yet: saving a macro inside it makes one.
-    (void)m_pMacroTree->AddItem(parent, true, true, QString(), *name, 0, 0, 0);
+    // No folder yet: saving a macro inside it makes one. The new group is selected, so
+    // no macro is.
+    if (!m_pMacroTree->AddItem(parent, true, true, QString(), *name, 0, 0, 0)) m_pMacroTree->SelectItem(nullptr);
 }
 
 void CMacroDlg::DeleteSelected() {

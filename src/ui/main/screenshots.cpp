@@ -12,6 +12,7 @@
 #include "ui/main/screenshots.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QDir>
 #include <QLabel>
@@ -240,16 +241,25 @@ CMacroDlg* MacroEditor(Shot& s, QWidget* parent) {
     return dlg;
 }
 
-// The editor as it shows on screen: the colour key cut away, and with the insert menu
-// open (a window of its own) drawn over it.
-QWidget* MacroShot(Shot& s, bool with_menu) {
+enum class MacroMenu { kNone, kInsert, kTree };
+
+// The editor as it shows on screen: the colour key cut away, and with the insert menu or
+// the macro tree's context menu open (a window of its own) drawn over it.
+QWidget* MacroShot(Shot& s, MacroMenu which) {
     auto holder = std::make_unique<QLabel>();
     holder->setAttribute(Qt::WA_TranslucentBackground);
     CMacroDlg* dlg = MacroEditor(s, holder.get());
     dlg->show();
     CSkinMenu* menu = nullptr;
-    if (with_menu && dlg->InsertButton()) {
+    if (which == MacroMenu::kInsert && dlg->InsertButton()) {
         dlg->InsertButton()->click();
+        menu = CSkinMenu::OpenMenu();
+    }
+    CTreeCtrlEx* tree = dlg->MacroTreeCtrl();
+    if (which == MacroMenu::kTree && tree && tree->Selected()) {
+        // A right click on the selected macro: the menu opens at the pointer.
+        QCursor::setPos(tree->mapToGlobal(tree->ItemRect(tree->Selected()).center()));
+        emit tree->TreeItemRClick(CMacroDlg::kMacroTreeId, tree->Selected());
         menu = CSkinMenu::OpenMenu();
     }
     const QRect menu_at = menu ? QRect(menu->pos() - dlg->pos(), menu->size()) : QRect();
@@ -278,11 +288,16 @@ QWidget* MacroShot(Shot& s, bool with_menu) {
     return w;
 }
 
-QWidget* MacroEditorShot(Shot& s) { return MacroShot(s, false); }
+QWidget* MacroEditorShot(Shot& s) { return MacroShot(s, MacroMenu::kNone); }
 
 QWidget* MacroMenuShot(Shot& s) {
     s.wnd.Cfg().gVar.bMacroHasMsKey = 0x7F;  // every mouse entry in the menu
-    return MacroShot(s, true);
+    return MacroShot(s, MacroMenu::kInsert);
+}
+
+QWidget* MacroTreeMenuShot(Shot& s) {
+    s.wnd.Cfg().gVar.nMacroDir = 1;  // the group entries too
+    return MacroShot(s, MacroMenu::kTree);
 }
 
 // ---- mouse buttons ----
@@ -435,6 +450,7 @@ constexpr ScreenshotState kStates[] = {
     {"fire-key", FireKey},
     {"macro-editor", MacroEditorShot},
     {"macro-menu", MacroMenuShot},
+    {"macro-tree-menu", MacroTreeMenuShot},
     {"kb-lighting", KbEffect},
     {"kb-perkey", KbPerKey},
     {"kb-preview-2", KbPreview<2>},

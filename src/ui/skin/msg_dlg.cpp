@@ -7,6 +7,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "ui/key_capture.h"
 #include "ui/key_layout.h"
@@ -21,6 +22,21 @@ std::int64_t SteadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// The number prompt's digits; a number too large for an int is read as the largest int
+// (the caller limits it to its own range), never as 0.
+int ReadNumber(const QString& digits) {
+    const QString t = digits.trimmed();
+    qsizetype first = 0;
+    while (first < t.size() && t[first] == u'0') ++first;
+    const QString significant = t.mid(first);
+    constexpr qsizetype kIntDigits = 10;
+    if (significant.size() > kIntDigits) return std::numeric_limits<int>::max();
+    bool ok = false;
+    const qlonglong v = significant.isEmpty() ? 0 : significant.toLongLong(&ok);
+    if (!ok) return 0;
+    return static_cast<int>(std::min<qlonglong>(v, std::numeric_limits<int>::max()));
 }
 
 constexpr std::array<const char*, 4> kBoxNames{"Shift", "Ctrl", "Alt", "Win"};
@@ -137,7 +153,7 @@ QString CMsgDlg::EditText() const { return m_pEdit ? m_pEdit->text() : QString()
 void CMsgDlg::OnOk() {
     switch (m_nMode) {
     case kNumber:
-        m_nNumber = m_pEdit ? m_pEdit->text().toInt() : 0;
+        m_nNumber = m_pEdit ? ReadNumber(m_pEdit->text()) : 0;
         done(1);
         return;
     case kText:

@@ -71,7 +71,7 @@ void CSkinDlg::paintEvent(QPaintEvent*) {
 }
 
 void CSkinDlg::mousePressEvent(QMouseEvent* event) {
-    CSkinMenu::DestroyMenuEx();
+    CSkinMenu::ClosesOnPress(event->globalPosition().toPoint());
     if (event->button() == Qt::LeftButton) {
         m_bDragging = true;
         m_ptDrag = event->globalPosition().toPoint() - frameGeometry().topLeft();
@@ -106,7 +106,8 @@ void CSkinDlg::keyReleaseEvent(QKeyEvent* event) {
 }
 
 // Clicks on child controls close an open menu too; a filter on every child sees them
-// before the control does.
+// before the control does. The menu itself is a child of the window that owns it: a
+// press on one of its levels is the menu's own.
 void CSkinDlg::childEvent(QChildEvent* event) {
     if (event->added() && event->child()->isWidgetType()) event->child()->installEventFilter(this);
     QDialog::childEvent(event);
@@ -114,7 +115,7 @@ void CSkinDlg::childEvent(QChildEvent* event) {
 
 bool CSkinDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-        CSkinMenu::DestroyMenuEx();
+        CSkinMenu::ClosesOnPress(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
     }
     return QDialog::eventFilter(watched, event);
 }
