@@ -248,15 +248,66 @@ void CSkinMenu::leaveEvent(QEvent*) {
     }
 }
 
+// The top menu holds the keyboard; the keys act on the deepest open sub-menu. Up and
+// Down move over the rows, Right, Enter or Space open a row's sub-menu (on its first row)
+// or choose the row, Left closes a sub-menu, Escape closes one level.
 void CSkinMenu::keyPressEvent(QKeyEvent* event) {
-    const int n = static_cast<int>(rows_.size());
+    CSkinMenu* level = KeyLevel();
+    const int row = level->hover_;
+    const bool sub_row = row >= 0 && level->HasChildren(level->rows_[static_cast<std::size_t>(row)]);
     switch (event->key()) {
-    case Qt::Key_Escape: Top()->close(); return;
-    case Qt::Key_Down: hover_ = (hover_ + 1) % n; update(); return;
-    case Qt::Key_Up: hover_ = (hover_ + n - 1) % n; update(); return;
-    case Qt::Key_Return: case Qt::Key_Enter: if (hover_ >= 0) Activate(hover_); return;
+    case Qt::Key_Escape:
+    case Qt::Key_Left:
+        if (level->parent_menu_) {
+            level->parent_menu_->CloseSub();
+        } else if (event->key() == Qt::Key_Escape) {
+            close();
+        }
+        return;
+    case Qt::Key_Down: level->MoveHover(1); return;
+    case Qt::Key_Up: level->MoveHover(-1); return;
+    case Qt::Key_Right:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (row < 0) return;
+        if (sub_row) {
+            level->OpenSub(row);
+            if (CSkinMenu* sub = level->sub_) sub->MoveHover(1);
+            return;
+        }
+        if (event->key() != Qt::Key_Right) level->Activate(row);
+        return;
     default: QWidget::keyPressEvent(event);
     }
+}
+
+CSkinMenu* CSkinMenu::KeyLevel() {
+    CSkinMenu* m = this;
+    while (m->sub_) m = m->sub_;
+    return m;
+}
+
+void CSkinMenu::MoveHover(int delta) {
+    const int n = static_cast<int>(rows_.size());
+    if (n == 0) return;
+    hover_ = hover_ < 0 ? (delta > 0 ? 0 : n - 1) : (hover_ + delta + n) % n;
+    CloseSub();
+    update();
+    NotifyPartFocus(this, hover_);
+}
+
+AccessibleInfo CSkinMenu::AccessiblePart(int index) const {
+    if (index < 0 || index >= static_cast<int>(rows_.size())) return {};
+    const int item = rows_[static_cast<std::size_t>(index)];
+    AccessibleInfo info;
+    info.role = QAccessible::MenuItem;
+    info.name = Caption(shared_->items[static_cast<std::size_t>(item)]);
+    info.rect = RowRect(index);
+    info.current = index == hover_;
+    info.expandable = HasChildren(item);
+    info.expanded = sub_ && sub_->parent_index_ == item;
+    return info;
 }
 
 void CSkinMenu::hideEvent(QHideEvent* event) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/geometry.h"
+#include "ui/skin/accessible.h"
 
 namespace quobel {
 
@@ -56,7 +57,7 @@ struct MenuStyle {
     static MenuStyle OfSkin(const SkinContext& ctx, int width, int item_height = 0);
 };
 
-class CSkinMenu : public QWidget {
+class CSkinMenu : public QWidget, public AccessibleParts {
     Q_OBJECT
 public:
     static constexpr int kMaxItems = 50;
@@ -80,6 +81,12 @@ public:
     // Chooses the item at a row as a click would (opens its sub-menu when it has one).
     void Activate(int row);
 
+    // The rows, each a part.
+    [[nodiscard]] QAccessible::Role AccessibleContainerRole() const override { return QAccessible::PopupMenu; }
+    [[nodiscard]] int AccessiblePartCount() const override { return static_cast<int>(rows_.size()); }
+    [[nodiscard]] AccessibleInfo AccessiblePart(int index) const override;
+    void PressAccessiblePart(int index) override { Activate(index); }
+
 signals:
     // UM_MENUCMD: command id and user value of the chosen item.
     void MenuCmd(int cmd, std::intptr_t user_value);
@@ -97,6 +104,9 @@ private:
     CSkinMenu(QWidget* owner, std::shared_ptr<Shared> shared, int parent_index, CSkinMenu* parent_menu);
     [[nodiscard]] int RowAt(QPoint p) const;
     [[nodiscard]] bool HasChildren(int item) const;
+    // The level the keyboard acts on: the deepest open sub-menu.
+    CSkinMenu* KeyLevel();
+    void MoveHover(int delta);
     void OpenSub(int row);
     void CloseSub();
     // The top menu holds the mouse grab: a mouse event outside it goes to the open
