@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core xvfb xauth x11-utils weston qt6-wayland
   qt6-translations-l10n
   dpkg-dev file lintian desktop-file-utils appstream
+  at-spi2-core python3-pyatspi dbus openbox xdotool
 )
 
 missing=()
