@@ -5,14 +5,26 @@
 
 namespace quobel {
 
+namespace {
+HidHandle KeyboardHandleOf(CDrv642& drv, std::uint8_t id) {
+    return id == kKbRequestId ? drv.CmdHandle() : id == kKbBlockId ? drv.DeviceHandle() : nullptr;
+}
+}  // namespace
+
+VerifyResult CDev642::Verify(const ProfileData& profile) {
+    CDrv642& drv = *m_pKb;
+    KeyboardProtoDesc desc;
+    return RunVerify([&drv](std::uint8_t id) { return KeyboardHandleOf(drv, id); },
+                     [&](const Config& cfg, ApplyEnv&) { desc = KeyboardDescOf(cfg); },
+                     [&](const ApplyEnv& env) { return VerifyKeyboard(env, desc, profile); });
+}
+
 int CDev642::ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink* progress, std::uint32_t flags) {
     CDrv642& drv = *m_pKb;
     KeyboardProtoDesc desc;
     return RunApply(
         macros,
-        [&drv](std::uint8_t id) -> HidHandle {
-            return id == kKbRequestId ? drv.CmdHandle() : id == kKbBlockId ? drv.DeviceHandle() : nullptr;
-        },
+        [&drv](std::uint8_t id) { return KeyboardHandleOf(drv, id); },
         [&](const Config& cfg, ApplyEnv& env) {
             desc = KeyboardDescOf(cfg);
             env.codec.code = [&](const KeyInfo& k) { return keyboard::keyinfo_to_hardware_code(k, macros); };

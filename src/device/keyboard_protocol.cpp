@@ -243,6 +243,8 @@ std::array<std::uint8_t, kKbMatrixLen> EncodeKbMatrix(const std::array<std::uint
     return out;
 }
 
+std::vector<OwnedBits> KbHeaderOwned() { return {{kHeaderCfg, 0xFF}}; }
+
 CommandResult KbGetProfile(const ApplyEnv& env, std::span<std::uint8_t, kKbHeaderLen> h) {
     const std::array<std::uint8_t, kKbRequestLen> req{kKbReadHeader, 0, 0, 0, 0, 0};
     if (const CommandResult r = env.io->SetReport(kKbRequestId, req); !r) return r;

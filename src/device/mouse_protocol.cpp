@@ -328,6 +328,22 @@ MouseMatrix BuildMouseMatrix(const MsProfile& ms, const MouseProtoDesc& d, Mouse
     return mx;
 }
 
+std::vector<OwnedBits> MouseGeneralOwned(const MouseProtoDesc& d, MouseVariant v) {
+    std::vector<OwnedBits> out;
+    if (IsStd(v) && d.nPopByte1 == 2) out.push_back({kRateByte, 0xF0});
+    if (v == MouseVariant::STD_3 && d.nPopByte1 == 3 && d.nHandOft >= 0)
+        out.push_back({static_cast<std::size_t>(d.nHandOft), 0xFF});
+    return out;
+}
+
+std::vector<OwnedBits> MouseModeOwned(const MouseProtoDesc& d) {
+    std::vector<OwnedBits> out{{kModeKeyMode, 0xFF}};
+    if (d.nPopByte1 == 2) {
+        for (std::size_t i = 0; i < 3; ++i) out.push_back({kModeRates + i, 0xFF});
+    }
+    return out;
+}
+
 CommandResult MouseGetMode(const ApplyEnv& env, std::array<std::uint8_t, kMouseModeLen>& out) {
     if (env.io == nullptr) return {false, ENODEV};
     const CommandResult r = env.io->GetReport(kMouseModeId, out);
