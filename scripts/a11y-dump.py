@@ -301,6 +301,11 @@ def drive(app):
         else:
             dump(f"main window, {device}", [main])
         if device in ("Keyboard", "Tastatur"):
+            # A key opens its function picker in the key-function mode.
+            mode = find(main, "check box", "Key functions") or find(main, "check box", "Tastenfunktionen")
+            if mode is not None:
+                click(mode)
+                dump(f"main window, {device}, key functions", [main])
             keys = find(main, "grouping", device)
             first = keys.getChildAtIndex(0) if keys is not None and keys.childCount else None
             if first is not None:
@@ -309,6 +314,8 @@ def drive(app):
                 if opened:
                     dump(f"key function dialog ({first.name})", opened)
                     close_opened(app, before, main, "Escape")
+                else:
+                    print(f"== key function dialog: nothing opened by {first.name}")
 
 
 def run_inner(binary):

@@ -13,7 +13,7 @@ packages=(
   openbox dbus at-spi2-core python3-pyatspi python3-xlib python3-pytest
   qt6-translations-l10n
   dpkg-dev file lintian desktop-file-utils appstream
-  at-spi2-core python3-pyatspi dbus openbox xdotool
+  xdotool
 )
 
 missing=()
