@@ -14,6 +14,7 @@ packages=(
   qt6-translations-l10n fonts-noto-cjk
   dpkg-dev file lintian desktop-file-utils appstream
   nodejs
+  xdotool
 )
 # The lighting SDK end-to-end test installs its client with npm. Some builds of nodejs
 # bring npm along and conflict with Debian's npm package: that one only when npm is missing.

@@ -34,6 +34,7 @@
 #include "ui/main/startup_trace.h"
 #include "ui/modals.h"
 #include "ui/qt_translations.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/skin.h"
 
 namespace quobel {
@@ -128,6 +129,7 @@ public:
 
 CQuobelApp::CQuobelApp(int& argc, char** argv, AppOptions options) : QApplication(argc, argv), m_opt(std::move(options)) {
     setQuitOnLastWindowClosed(false);
+    InstallAccessibility();
 }
 
 CQuobelApp::~CQuobelApp() = default;

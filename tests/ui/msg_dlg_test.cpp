@@ -85,11 +85,19 @@ TEST_F(MsgDlgTest, InformationBoxAnswersTwoWhenClosedByTheExitButton) {
     CMsgDlg ok(env.ctx, nullptr, CMsgDlg::kInfo, "Done");
     ok.Init();
     ok.show();
-    QTest::keyClick(&ok, Qt::Key_Escape);  // swallowed
+    QTest::keyClick(&ok, Qt::Key_Space);  // swallowed: no control has the focus
     EXPECT_TRUE(ok.isVisible());
     QTest::keyClick(&ok, Qt::Key_Return);  // acts as OK
     EXPECT_EQ(ok.result(), 1);
     EXPECT_FALSE(ok.isVisible());
+
+    // Escape is the exit button: the box answers 2.
+    CMsgDlg esc(env.ctx, nullptr, CMsgDlg::kInfo, "Done");
+    esc.Init();
+    esc.show();
+    QTest::keyClick(&esc, Qt::Key_Escape);
+    EXPECT_FALSE(esc.isVisible());
+    EXPECT_EQ(esc.result(), 2);
 }
 
 TEST_F(MsgDlgTest, TextPromptWithAnEmptyTextIsCancelNumberPromptTakesDigitsOnly) {

@@ -14,6 +14,7 @@
 #include "ui/modals.h"
 #include "ui/pages/page.h"
 #include "ui/skin/caption.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/tree_ctrl.h"
 
@@ -104,7 +105,9 @@ void CMacroDlg::BuildLayout() {
     m_imgDelay = LoadPicture(m_ctx.CommonPath("TM_N.png"));
 
     m_pExit = MakeButton({width() - 36, 10}, "exit_nr.png", "exit_ov.png", "exit_ov.png", {}, false);
+    SetEscapeButton(m_pExit);
     if (m_pExit) {
+        m_pExit->setAccessibleName(QString::fromLatin1(kNameClose));
         connect(m_pExit, &QAbstractButton::clicked, this, [this] {
             if (!RefuseWhileRecording()) done(1);
         });
@@ -126,6 +129,8 @@ void CMacroDlg::BuildLayout() {
     };
     m_pMacroTree = make_tree(kMacroTreeId, g.rcMacroList);
     m_pEventTree = make_tree(kEventTreeId, g.rcKeyList);
+    m_pMacroTree->setAccessibleName(Text("tc_macro_list"));
+    m_pEventTree->setAccessibleName(Text("tc_macro_key_list"));
     m_view = std::make_unique<MacroTreeView>(*m_pMacroTree);
 
     const int x = g.nMacroOptX;
@@ -145,8 +150,17 @@ void CMacroDlg::BuildLayout() {
     const int a = m_pLoop3 ? t + 110 : t + 82;
     m_pCountRadio = MakeButton({x, a + 28}, "radio_nr.png", "radio_ov.png", "radio_dn.png", {}, true);
     for (CPngBtn* radio : {m_pLoop2, m_pLoop3, m_pCountRadio}) {
-        if (radio) connect(radio, &QAbstractButton::clicked, this, [this, radio] { OnLoopRadio(radio); });
+        if (!radio) continue;
+        radio->SetRadioRole(true);
+        connect(radio, &QAbstractButton::clicked, this, [this, radio] { OnLoopRadio(radio); });
     }
+    const auto name = [this](QWidget* w, const char* id) {
+        if (w) w->setAccessibleName(Text(id));
+    };
+    name(m_pAutoDelay, "tc_macro_auto");
+    name(m_pLoop2, "tc_macro_loop2");
+    name(m_pLoop3, "tc_macro_loop3");
+    name(m_pCountRadio, "tc_macro_loop1");
 
     m_pCountEdit = new QLineEdit(this);
     m_pCountEdit->setObjectName(QString::number(kCountEditId));
@@ -157,10 +171,14 @@ void CMacroDlg::BuildLayout() {
         "QLineEdit{background:rgb(20,20,20);color:rgb(200,200,200);border:1px solid rgb(90,90,90);padding:0 4px;}"));
     m_pCountEdit->hide();
     connect(m_pCountEdit, &QLineEdit::textEdited, this, [this] { OnCountEdited(); });
+    name(m_pCountEdit, "tc_macro_loop1");
     PlaceCountHint();
 
     m_pInsert = MakeButton({x, a + 113}, "combo2_nr.png", "combo2_ov.png", "combo2_dn.png", {}, false);
-    if (m_pInsert) connect(m_pInsert, &QAbstractButton::clicked, this, &CMacroDlg::OnInsertButton);
+    if (m_pInsert) {
+        name(m_pInsert, "tc_macro_loop");
+        connect(m_pInsert, &QAbstractButton::clicked, this, &CMacroDlg::OnInsertButton);
+    }
 
     m_pSave = MakeButton({x, 328}, "btn_nr.png", "btn_ov.png", "btn_ov.png", Text("tc_macro_msg19"), false);
     if (m_pSave) {
@@ -179,6 +197,12 @@ void CMacroDlg::BuildLayout() {
         m_pDelete = under(g.rcMacroList, 1, "tc_macro_msg10");
         m_pChange = under(g.rcKeyList, 0, "tc_macro_msg7");
         m_pDeleteEvent = under(g.rcKeyList, 1, "tc_macro_msg10");
+        // Two buttons read "Delete": each is named with its list.
+        const auto delete_in = [this](CPngBtn* b, const char* list) {
+            if (b) b->setAccessibleName(QStringLiteral("%1 (%2)").arg(Text("tc_macro_msg10"), Text(list)));
+        };
+        delete_in(m_pDelete, "tc_macro_list");
+        delete_in(m_pDeleteEvent, "tc_macro_key_list");
         const auto on = [this](CPngBtn* b, void (CMacroDlg::*fn)()) {
             if (b) {
                 connect(b, &QAbstractButton::clicked, this, [this, fn] {

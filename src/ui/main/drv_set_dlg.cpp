@@ -13,6 +13,7 @@
 #include "ui/main/quobel_dlg.h"
 #include "ui/modals.h"
 #include "ui/skin/caption.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/combo_btn.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/skin_menu.h"
@@ -139,6 +140,17 @@ bool CDrvSetDlg::Init() {
     m_pOk = CPngBtn::Create(m_ctx, this, bkg, {cancel_left - 10 - 92, h - 15 - 27}, "button3_nr.png",
                             "button3_ov.png", "button3_nr.png", CPngBtn::kPush, false, m_ctx.Text("tc_ok"));
     if (m_pOk) connect(m_pOk, &QAbstractButton::clicked, this, &CDrvSetDlg::OnOk);
+
+    const auto name = [](QWidget* c, const QString& text) {
+        if (c) c->setAccessibleName(text);
+    };
+    name(m_pSound, m_ctx.Text("tc_msg29"));
+    name(m_pBrowse, QStringLiteral("%1: %2").arg(m_ctx.Text("tc_msg29"), QString::fromLatin1(kNameBrowse)));
+    name(m_pCheck, m_ctx.Text("tc_msg30"));
+    name(m_pLang, m_ctx.Text("tc_msg27"));
+    name(m_pSkin, m_ctx.Text("tc_msg28"));
+    name(m_pProgram, m_ctx.Text("tc_link"));
+    name(m_pProgramBrowse, QStringLiteral("%1: %2").arg(m_ctx.Text("tc_link"), QString::fromLatin1(kNameBrowse)));
 
     // The ground of this dialog under its controls too.
     QImage ground = bkg;

@@ -45,6 +45,7 @@
 #include "ui/pages/rate_dlg.h"
 #include "ui/pages/sys_dlg.h"
 #include "ui/skin/caption.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/combo_btn.h"
 #include "ui/skin/msg_dlg.h"
 #include "ui/skin/notify_dlg.h"
@@ -240,6 +241,9 @@ bool CQuobelDlg::OnInitDialog() {
     m_autoSwitch.start();
     if (m_env.sdkPort != 0) (void)StartSdkServer(m_env.sdkPort);
     if (g.nTrayIcon == 1 || g.nTrayIcon == 3) AddTray();
+    // The window holds the keyboard until Tab goes to a control (no control shows the
+    // focus mark at start, and Space or Enter press nothing the user did not tab to).
+    setFocus(Qt::OtherFocusReason);
     if (m_bShowPermission) OnConfig();
     // Started hidden: no first frame brings the remaining pages.
     if (!m_bShowPermission) QTimer::singleShot(0, this, &CQuobelDlg::BuildLaterPages);
@@ -375,11 +379,16 @@ void CQuobelDlg::BuildButtons() {
     const auto name = [this](Button b, const QString& text) {
         if (m_btn[b]) m_btn[b]->setAccessibleName(text);
     };
-    name(kMin, QStringLiteral("Minimize"));
+    name(kMin, QString::fromLatin1(kNameMinimize));
     name(kExit, Text("tc_exit"));
+    name(kAdd, QString::fromLatin1(kNameNewProfile));
+    name(kDel, QString::fromLatin1(kNameDeleteProfile));
+    name(kMore, QString::fromLatin1(kNameProfileMenu));
+    name(kHome, QString::fromLatin1(kNameHomePage));
 
     m_pCombo = CComboBtn::Create(m_ctx, this, m_imgBkg, l.combo.topLeft(), "combo_nr.png", "combo_ov.png",
                                  "combo_dn.png");
+    if (m_pCombo) m_pCombo->setAccessibleName(Text("tc_protitle"));
     m_pProfileCtl = new CProfileControls(*this, m_env.ids ? *m_env.ids : SystemIdGenerator());
     m_pProfileCtl->Connect(m_pCombo, m_btn[kAdd], m_btn[kDel], m_btn[kMore]);
 
@@ -497,6 +506,7 @@ void CQuobelDlg::BuildDeviceList() {
     m_pDevList->SetBkgColour((200u << 24) | (ToQColor(g.clrLstBoxBkg).rgb() & 0xFFFFFF));
     m_pDevList->SetSelColour(ToQColor(g.clrLstBoxItem).rgb() & 0xFFFFFF);
     m_pDevList->SetTextColours(g.clrLstBoxTxtNr, g.clrLstBoxTxtDn);
+    m_pDevList->setAccessibleName(Text("tc_msg22"));
     bool first = true;
     for (DeviceKind kind : kDeviceKinds) {
         if (!(m_nPresent & (1u << Index(kind)))) continue;
@@ -593,6 +603,7 @@ void CQuobelDlg::ShowKind(DeviceKind kind) {
     }
     PlaceMacroButton(kind);
     if (m_btn[kMacro]) m_btn[kMacro]->setVisible(!pad);
+    SetReadingTabOrder(this);
     update();
 }
 
@@ -628,6 +639,7 @@ void CQuobelDlg::ExpandSection(int index) {
             m_nExpanded = i;
         }
     }
+    SetReadingTabOrder(this);
 }
 
 void CQuobelDlg::PausePreview(bool pause) {
@@ -1157,6 +1169,8 @@ bool CQuobelDlg::eventFilter(QObject* watched, QEvent* event) {
         OpenSystemMenu(mapToGlobal(QPoint(0, 0)));
         return true;
     }
+    // A focused control acts on Space and Enter itself; the window swallows the rest.
+    if (CSkinDlg::TakesOwnKeys(w)) return false;
     return CSkinDlg::IsSwallowedKey(key->key());
 }
 

@@ -8,6 +8,7 @@
 #include "ui/modals.h"
 #include "ui/pages/page.h"
 #include "ui/skin/caption.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/png_btn.h"
 
 namespace quobel {
@@ -69,13 +70,20 @@ CColorPanelDlg::CColorPanelDlg(PageHost& host, QWidget* parent, Colour initial)
         e->setFrame(false);
         e->setAlignment(Qt::AlignCenter);
         e->setStyleSheet(QStringLiteral("QLineEdit { background: #262626; color: #e6e6e6; border: 1px solid #3a3a3a; }"));
+        static constexpr std::array<const char*, 3> kChannels = {"Red", "Green", "Blue"};
+        if (i < kChannels.size()) e->setAccessibleName(QString::fromLatin1(kChannels[i]));
         connect(e, &QLineEdit::textEdited, this, &CColorPanelDlg::OnEdited);
         m_fields[i] = e;
     }
     ShowFields();
     m_pClose = CPngBtn::Create(m_ctx, this, m_imgBkg, QPoint(350, 5), QStringLiteral("exit_nr.png"),
                                QStringLiteral("exit_ov.png"), QStringLiteral("exit_ov.png"), CPngBtn::kPush, false, {});
-    if (m_pClose) connect(m_pClose, &CPngBtn::clicked, this, [this] { done(2); });
+    if (m_pClose) {
+        m_pClose->setAccessibleName(QString::fromLatin1(kNameClose));
+        connect(m_pClose, &CPngBtn::clicked, this, [this] { done(2); });
+    }
+    SetEscapeButton(m_pClose);
+    setAccessibleName(m_ctx.Text("tc_ms8"));
     m_pOk = CPngBtn::Create(m_ctx, this, m_imgBkg, QPoint(275, 221), QStringLiteral("btn_nr.png"),
                             QStringLiteral("btn_ov.png"), QStringLiteral("btn_ov.png"), CPngBtn::kPush, false,
                             m_ctx.Text("tc_ok"));

@@ -1,5 +1,6 @@
 #include "ui/pages/dpi_dlg.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -48,6 +49,35 @@ QFont RowFont(const QFont& base, int px) {
 CDpiGridDlg::CDpiGridDlg(const SkinContext& ctx, int index, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_nIndex(index) {
     resize(kSize, kSize);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+AccessibleInfo CDpiGridDlg::AccessibleSelf() const {
+    AccessibleInfo info;
+    info.role = QAccessible::RadioButton;
+    info.name = QStringLiteral("DPI %1").arg(m_nIndex + 1);
+    info.value = m_bXY ? QStringLiteral("%1 / %2").arg(m_nX).arg(m_nY) : QString::number(m_nX);
+    info.checkable = true;
+    info.checked = m_bFocus;
+    return info;
+}
+
+void CDpiGridDlg::keyPressEvent(QKeyEvent* event) {
+    if (!PressOnKey(*this, event)) QWidget::keyPressEvent(event);
+}
+
+void CDpiGridDlg::keyReleaseEvent(QKeyEvent* event) {
+    if (!PressOnKey(*this, event)) QWidget::keyReleaseEvent(event);
+}
+
+void CDpiGridDlg::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void CDpiGridDlg::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void CDpiGridDlg::SetPictures(const QImage& normal, const QImage& focused) {
@@ -71,12 +101,14 @@ void CDpiGridDlg::SetValues(int x, int y) {
     m_nX = x;
     m_nY = y;
     update();
+    NotifyValueChanged(this);
 }
 
 void CDpiGridDlg::SetFocusRow(bool focus) {
     if (focus == m_bFocus) return;
     m_bFocus = focus;
     update();
+    NotifyStateChanged(this);
 }
 
 void CDpiGridDlg::SetCurrent(bool current) {
@@ -123,6 +155,7 @@ void CDpiGridDlg::paintEvent(QPaintEvent*) {
         p.setPen(value);
         p.drawText(R(2, 21, 41, 39), flags, QString::number(m_nX));
     }
+    DrawFocusMark(p, *this, m_ctx);
 }
 
 void CDpiGridDlg::mousePressEvent(QMouseEvent* event) {
@@ -151,6 +184,7 @@ void CDpiDlg::CreateControls() {
         m_rows[at] = row;
 
         auto* swatch = new CColorBtnDlg(m_host, this, i);
+        swatch->setAccessibleName(QStringLiteral("DPI %1 %2").arg(i + 1).arg(ctx.Text("tc_ms8")));
         swatch->resize(12, 12);
         // The device knows a DPI level's colour by its palette code.
         swatch->SetPickerKind(CColorBtnDlg::kPalette);
@@ -160,11 +194,15 @@ void CDpiDlg::CreateControls() {
         CPngBtn* check = CPngBtn::Create(ctx, this, m_imgBkg, QPoint(0, 0), QStringLiteral("check_nr.png"),
                                          QStringLiteral("check_ov.png"), QStringLiteral("check_dn.png"),
                                          CPngBtn::kCheck, false, {});
-        if (check) connect(check, &CPngBtn::clicked, this, [this, i] { OnCheck(i); });
+        if (check) {
+            check->setAccessibleName(QStringLiteral("DPI %1 %2").arg(i + 1).arg(ctx.Text("tc_ms1")));
+            connect(check, &CPngBtn::clicked, this, [this, i] { OnCheck(i); });
+        }
         m_checks[at] = check;
     }
     m_pX = new CPngSliderBar(ctx, this);
     m_pY = new CPngSliderBar(ctx, this);
+    m_pY->setAccessibleName(ctx.Text("tc_ms11"));
     for (CPngSliderBar* bar : {m_pX, m_pY}) {
         connect(bar, &CPngSliderBar::SliderPos, this, &CDpiDlg::OnSliderPos);
         connect(bar, &CPngSliderBar::SliderDrag, this, &CDpiDlg::OnSliderDrag);
@@ -172,7 +210,10 @@ void CDpiDlg::CreateControls() {
     m_pXY = CPngBtn::Create(ctx, this, m_imgBkg, QPoint(kRightX, kXYButtonY), QStringLiteral("check_nr.png"),
                             QStringLiteral("check_ov.png"), QStringLiteral("check_dn.png"), CPngBtn::kCheck,
                             false, {});
-    if (m_pXY) connect(m_pXY, &CPngBtn::clicked, this, &CDpiDlg::OnXY);
+    if (m_pXY) {
+        m_pXY->setAccessibleName(ctx.Text("tc_ms9"));
+        connect(m_pXY, &CPngBtn::clicked, this, &CDpiDlg::OnXY);
+    }
 }
 
 void CDpiDlg::ReloadSkin() {
@@ -271,6 +312,8 @@ void CDpiDlg::SetupSliders(const SensorDpi* dpi, const SensorCfg* sensor) {
 
 void CDpiDlg::PlaceRightColumn() {
     m_pY->setVisible(Separate() && m_pY->Slider() != nullptr);
+    // One slider sets both axes unless they are separate.
+    m_pX->setAccessibleName(m_host.Skin().Text(Separate() ? "tc_ms10" : "tc_dpi"));
     for (CDpiGridDlg* row : m_rows) row->SetXYLayout(Separate());
     update();
 }

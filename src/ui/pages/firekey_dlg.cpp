@@ -82,7 +82,9 @@ bool CFirekeyDlg::Init() {
                              CPngBtn::kPush, false, {});
     if (m_pExit) connect(m_pExit, &QAbstractButton::clicked, this, [this] { done(2); });
     if (m_pOk) connect(m_pOk, &QAbstractButton::clicked, this, &CFirekeyDlg::OnOk);
+    setAccessibleName(m_ctx.Text("tc_fire"));
     if (m_pKey) {
+        m_pKey->setAccessibleName(m_ctx.Text("tc_fire"));
         m_pKey->SetCaption({}, 10);
         connect(m_pKey, &QAbstractButton::clicked, this, [this] { OpenKeyMenu(); });
     }
@@ -102,6 +104,8 @@ bool CFirekeyDlg::Init() {
     };
     m_pSpeed = edit(kRowSpeed, m_bySpeed);
     m_pCount = edit(kRowCount, m_byCount);
+    m_pSpeed->setAccessibleName(m_ctx.Text("tc_fire2"));
+    m_pCount->setAccessibleName(m_ctx.Text("tc_fire1"));
     ShowKey();
     return true;
 }

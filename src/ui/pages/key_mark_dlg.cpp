@@ -7,6 +7,7 @@
 #include "base/log.h"
 
 #include "config/mouse_desc.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/png_btn.h"
 
 namespace quobel {
@@ -31,6 +32,8 @@ CKeyMarkDlg::CKeyMarkDlg(PageHost& host, QWidget* parent) : CPicturePage(host, p
         mark->SetCheckStyle(CPngBtn::kCheck);
         // Marks show where a button is; they open nothing.
         mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        mark->setFocusPolicy(Qt::NoFocus);
+        mark->setAccessibleName(QString::fromLatin1(kNameButton).arg(i + 1));
         mark->SetFrameDebug(false);
         mark->hide();
         m_marks[i] = mark;

@@ -26,6 +26,7 @@
 #include "ui/pages/key_mark_dlg.h"
 #include "ui/pages/pick_macro_dlg.h"
 #include "ui/skin/caption.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/msg_dlg.h"
 #include "ui/skin/png_btn.h"
 
@@ -131,6 +132,8 @@ void CKeyMsDlg::CreateControls() {
     for (int i = 0; i < kMaxButtons; ++i) {
         auto* caption = new CPngBtn(ctx, this);
         caption->setObjectName(QStringLiteral("caption%1").arg(i + 1));
+        // Named for the button; its caption, the assigned function, is its value.
+        caption->setAccessibleName(QString::fromLatin1(kNameButton).arg(i + 1));
         connect(caption, &QAbstractButton::clicked, this, [this, i] { OpenMenu(i); });
         caption->installEventFilter(this);
         caption->hide();
@@ -142,6 +145,7 @@ void CKeyMsDlg::CreateControls() {
     for (int k = 0; k < kMouseModes; ++k) {
         auto* radio = new CPngBtn(ctx, this);
         radio->setObjectName(QStringLiteral("mode%1").arg(k + 1));
+        radio->setAccessibleName(ctx.Text("tc_ms7") + QString::number(k + 1));
         radio->SetCheckStyle(CPngBtn::kCheck);
         radio->SetRadio(true);
         connect(radio, &QAbstractButton::clicked, this, [this, k] { OnRadio(k); });

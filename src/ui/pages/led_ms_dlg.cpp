@@ -7,6 +7,7 @@
 #include "profile/profile_data.h"
 #include "ui/pages/color_btn_dlg.h"
 #include "ui/pages/key_mark_dlg.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/png_slider.h"
 
@@ -36,6 +37,10 @@ CLedMsDlg_5307Std::CLedMsDlg_5307Std(PageHost& host, QWidget* parent) : CLedDlg(
     m_pDown = MakeButton({49, 198}, QStringLiteral("down_nr.png"), QStringLiteral("down_ov.png"),
                          QStringLiteral("down_dn.png"));
     MakeSwatchRow(226);
+    const SkinContext& ctx = host.Skin();
+    if (m_pMulti) m_pMulti->setAccessibleName(ctx.Text("tc_adv_str5"));
+    if (m_pUp) m_pUp->setAccessibleName(ctx.Text("tc_direct") + QString::fromLatin1(kNameUpSuffix));
+    if (m_pDown) m_pDown->setAccessibleName(ctx.Text("tc_direct") + QString::fromLatin1(kNameDownSuffix));
     AddBand(153, m_capMulti, {}, {m_pMulti});
     AddBand(178, m_capDir, {}, {m_pUp, m_pDown});
     for (CPngSliderBar* bar : {m_speed.bar, m_bright.bar}) {

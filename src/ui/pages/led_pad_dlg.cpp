@@ -6,6 +6,7 @@
 #include "lighting/pad_preview.h"
 #include "ui/pages/color_btn_dlg.h"
 #include "ui/pages/pad_mark_dlg.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/png_slider.h"
 
@@ -35,6 +36,9 @@ CLedPadDlg_Std::CLedPadDlg_Std(PageHost& host, QWidget* parent)
     m_pAcw = MakeButton({49, 172}, QStringLiteral("acow_nr.png"), QStringLiteral("acow_ov.png"),
                         QStringLiteral("acow_dn.png"));
     MakeSwatchRow(200);
+    const SkinContext& ctx = host.Skin();
+    if (m_pCw) m_pCw->setAccessibleName(ctx.Text("tc_direct") + QString::fromLatin1(kNameClockwiseSuffix));
+    if (m_pAcw) m_pAcw->setAccessibleName(ctx.Text("tc_direct") + QString::fromLatin1(kNameAnticlockwiseSuffix));
     AddBand(152, m_capDir, {}, {m_pCw, m_pAcw});
     for (int k = 0; k < kSwatches; ++k) Swatch(k)->SetColor(kDefaultColours[k]);
     for (CPngSliderBar* bar : {m_speed.bar, m_bright.bar}) {

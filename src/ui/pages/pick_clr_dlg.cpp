@@ -6,6 +6,7 @@
 #include "ui/pages/color_btn_dlg.h"
 #include "ui/pages/page.h"
 #include "ui/skin/caption.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/png_btn.h"
 
 namespace quobel {
@@ -34,6 +35,7 @@ CPickClrDlg::CPickClrDlg(PageHost& host, QWidget* parent, const QString& title)
         auto* s = new CColorBtnDlg(host, this, i);
         s->SetOpenMode(CColorBtnDlg::kNever);
         s->SetColor(colours[static_cast<std::size_t>(i)]);
+        s->setAccessibleName(QStringLiteral("%1 %2").arg(m_ctx.Text("tc_ms8")).arg(i + 1));
         s->setGeometry(x, kSwatchTop, kSwatch, kSwatch);
         connect(s, &CColorBtnDlg::ColorChanged, this, [this](bool, int id) { Check(id); });
         m_swatches.push_back(s);
@@ -57,7 +59,12 @@ CPickClrDlg::CPickClrDlg(PageHost& host, QWidget* parent, const QString& title)
     }
     m_pClose = CPngBtn::Create(m_ctx, this, m_imgBkg, QPoint(489, 8), QStringLiteral("exit_nr.png"),
                                QStringLiteral("exit_ov.png"), QStringLiteral("exit_ov.png"), CPngBtn::kPush, false, {});
-    if (m_pClose) connect(m_pClose, &CPngBtn::clicked, this, [this] { done(2); });
+    if (m_pClose) {
+        m_pClose->setAccessibleName(QString::fromLatin1(kNameClose));
+        connect(m_pClose, &CPngBtn::clicked, this, [this] { done(2); });
+    }
+    SetEscapeButton(m_pClose);
+    setAccessibleName(title);
 }
 
 std::optional<Colour> CPickClrDlg::Run(PageHost& host, const QString& title) {

@@ -87,6 +87,8 @@ bool CPickMacroDlg::Init() {
     m_pTree = new CTreeCtrlEx(m_ctx, this);
     m_pTree->Create(kTreeId, bkg, kTreeRect, m_ctx.CommonPath("open.png"), m_ctx.CommonPath("close.png"), m_ctx.font);
     m_pTree->SetTextColours(m_ctx.gvar->clrLstBoxTxtNr, m_ctx.gvar->clrLstBoxTxtDn);
+    m_pTree->setAccessibleName(m_ctx.Text("tc_macro_list"));
+    setAccessibleName(m_ctx.Text("tc_mac_def"));
     FillMacroTree(m_host, *m_pTree);
     connect(m_pTree, &CTreeCtrlEx::TreeItemDblClk, this, [this](int, TreeItem* item) {
         if (item != nullptr) OnOk();

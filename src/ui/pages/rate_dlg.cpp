@@ -28,7 +28,10 @@ CRateDlg::CRateDlg(PageHost& host, QWidget* parent) : CPage(host, parent) {
     m_pCombo = CComboBtn::Create(host.Skin(), this, m_imgBkg, QPoint((kWidth - 189) / 2, 36),
                                  QStringLiteral("combo_nr.png"), QStringLiteral("combo_ov.png"),
                                  QStringLiteral("combo_dn.png"));
-    if (m_pCombo) connect(m_pCombo, &CComboBtn::Command, this, &CRateDlg::OnCommand);
+    if (m_pCombo) {
+        m_pCombo->setAccessibleName(host.Skin().Text("tc_ms5"));
+        connect(m_pCombo, &CComboBtn::Command, this, &CRateDlg::OnCommand);
+    }
     FillForSensor();
 }
 

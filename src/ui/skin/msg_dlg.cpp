@@ -1,3 +1,4 @@
+#include "ui/skin/accessible.h"
 #include "ui/skin/msg_dlg.h"
 
 #include <QKeyEvent>
@@ -83,6 +84,7 @@ CMsgDlg::CMsgDlg(const SkinContext& ctx, QWidget* parent, Mode mode, const QStri
     : CSkinDlg(ctx, parent), m_nMode(mode), m_szMessage(message), m_clock(SteadyMs),
       m_font(DialogFont(16, 600)) {
     setWindowTitle(QString::fromLatin1(kWindowTitle));
+    setAccessibleName(message);
     setModal(true);
 }
 
@@ -116,6 +118,7 @@ bool CMsgDlg::Init() {
         m_pEdit->setGeometry((w - 400) / 2, 100, 400, 24);
         m_pEdit->setFont(m_font);
         m_pEdit->setMaxLength(kMaxText);
+        m_pEdit->setAccessibleName(m_szMessage);
         m_pEdit->setStyleSheet(QStringLiteral(
             "QLineEdit{background:#121418;color:%1;border:1px solid #3c4250;border-radius:3px;padding:0 6px;}"
             "QLineEdit:focus{border-color:%2;}")
@@ -136,6 +139,7 @@ bool CMsgDlg::Init() {
                 if (box) {
                     box->setFixedSize(17, 17);
                     box->SetAutoToggle(true);
+                    box->setAccessibleName(QString::fromLatin1(kModifierNames[i]));
                     box->setVisible(m_bModifierBox);
                 }
                 m_boxes[i] = box;

@@ -1,9 +1,11 @@
 #include "ui/skin/png_btn.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "ui/skin/caption.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/skin_menu.h"
 
 namespace quobel {
@@ -11,8 +13,9 @@ namespace quobel {
 CPngBtn::CPngBtn(const SkinContext& ctx, QWidget* parent)
     : QAbstractButton(parent), m_ctx(ctx), m_clrNr(ctx.gvar->clrBtnTxtNr), m_clrOv(ctx.gvar->clrBtnTxtOv),
       m_clrDn(ctx.gvar->clrBtnTxtDn), m_bFrameDebug(ctx.gvar->bFrameDebug != 0) {
-    // Skinned windows are driven by the mouse; Space and Enter must not reach a button.
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab only: a click leaves the focus where it is, so a mouse user never
+    // sees the focus mark and Space or Enter never reach a button the user did not tab to.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover, false);
     setFont(ctx.font);
 }
@@ -136,6 +139,23 @@ void CPngBtn::SetChecked(bool checked) {
     if (checked == m_bChecked) return;
     m_bChecked = checked;
     update();
+    NotifyStateChanged(this);
+}
+
+void CPngBtn::ToggleOnPress() {
+    if (m_nCheckStyle != kCheck || !isEnabled()) return;
+    if (m_bRadio) {
+        SetChecked(true);
+    } else if (m_bAutoToggle) {
+        SetChecked(!m_bChecked);
+    }
+}
+
+void CPngBtn::Press() {
+    if (!isEnabled()) return;
+    CSkinMenu::DestroyMenuEx();
+    ToggleOnPress();
+    click();
 }
 
 QSize CPngBtn::sizeHint() const { return m_imgNormal.isNull() ? QSize(20, 20) : m_imgNormal.size(); }
@@ -189,6 +209,7 @@ void CPngBtn::paintEvent(QPaintEvent*) {
         p.setPen(ToQColor(0xFF000A));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+    DrawFocusMark(p, *this, m_ctx);
     p.end();
     QPainter(this).drawImage(0, 0, frame);
 }
@@ -207,13 +228,7 @@ void CPngBtn::leaveEvent(QEvent* event) {
 
 void CPngBtn::mousePressEvent(QMouseEvent* event) {
     CSkinMenu::DestroyMenuEx();
-    if (event->button() == Qt::LeftButton && m_nCheckStyle == kCheck && isEnabled()) {
-        if (m_bRadio) {
-            SetChecked(true);
-        } else if (m_bAutoToggle) {
-            SetChecked(!m_bChecked);
-        }
-    }
+    if (event->button() == Qt::LeftButton) ToggleOnPress();
     QAbstractButton::mousePressEvent(event);
 }
 
@@ -226,6 +241,42 @@ void CPngBtn::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange) update();
     if (event->type() == QEvent::FontChange) CaptionChanged();
     QAbstractButton::changeEvent(event);
+}
+
+namespace {
+bool IsPressKey(const QKeyEvent* event) {
+    const int k = event->key();
+    return k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter;
+}
+}  // namespace
+
+// Space and Enter press the focused button once, on the press; the release is taken
+// too, so the window does not see half a key.
+void CPngBtn::keyPressEvent(QKeyEvent* event) {
+    if (IsPressKey(event) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat()) Press();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void CPngBtn::keyReleaseEvent(QKeyEvent* event) {
+    if (IsPressKey(event) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyReleaseEvent(event);
+}
+
+void CPngBtn::focusInEvent(QFocusEvent* event) {
+    update();
+    QAbstractButton::focusInEvent(event);
+}
+
+void CPngBtn::focusOutEvent(QFocusEvent* event) {
+    update();
+    QAbstractButton::focusOutEvent(event);
 }
 
 }  // namespace quobel

@@ -302,6 +302,8 @@ void CSkinMenu::leaveEvent(QEvent*) {
     }
 }
 
+// Up and Down move over the rows, Right, Enter or Space open a row's sub-menu (on its
+// first row) or choose the row, Left closes a sub-menu, Escape closes one level.
 void CSkinMenu::keyPressEvent(QKeyEvent* event) {
     // Keys come to the top menu, which holds the keyboard; the level last pointed at or
     // opened by a key moves.
@@ -315,8 +317,7 @@ void CSkinMenu::HandleKey(QKeyEvent* event) {
     const auto open_sub = [this] {
         OpenSub(hover_);
         if (sub_) {
-            sub_->hover_ = 0;
-            sub_->update();
+            sub_->MoveHover(1);
             shared_->keys = sub_;
         }
     };
@@ -334,16 +335,15 @@ void CSkinMenu::HandleKey(QKeyEvent* event) {
     case Qt::Key_Down:
     case Qt::Key_Up:
         if (n == 0) return;
-        CloseSub();
-        hover_ = event->key() == Qt::Key_Down ? (hover_ + 1) % n : (hover_ < 0 ? n - 1 : (hover_ + n - 1) % n);
+        MoveHover(event->key() == Qt::Key_Down ? 1 : -1);
         shared_->keys = this;
-        update();
         return;
     case Qt::Key_Right:
         if (parent_row) open_sub();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+    case Qt::Key_Space:
         if (parent_row) {
             open_sub();
         } else if (hover_ >= 0) {
@@ -356,6 +356,28 @@ void CSkinMenu::HandleKey(QKeyEvent* event) {
     case Qt::Key_Escape: close_level(); return;
     default: event->ignore(); QWidget::keyPressEvent(event);
     }
+}
+
+void CSkinMenu::MoveHover(int delta) {
+    const int n = static_cast<int>(rows_.size());
+    if (n == 0) return;
+    hover_ = hover_ < 0 ? (delta > 0 ? 0 : n - 1) : (hover_ + delta + n) % n;
+    CloseSub();
+    update();
+    NotifyPartFocus(this, hover_);
+}
+
+AccessibleInfo CSkinMenu::AccessiblePart(int index) const {
+    if (index < 0 || index >= static_cast<int>(rows_.size())) return {};
+    const int item = rows_[static_cast<std::size_t>(index)];
+    AccessibleInfo info;
+    info.role = QAccessible::MenuItem;
+    info.name = Caption(shared_->items[static_cast<std::size_t>(item)]);
+    info.rect = RowRect(index);
+    info.current = index == hover_;
+    info.expandable = HasChildren(item);
+    info.expanded = sub_ && sub_->parent_index_ == item;
+    return info;
 }
 
 void CSkinMenu::hideEvent(QHideEvent* event) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "base/geometry.h"
+#include "ui/skin/accessible.h"
 
 namespace quobel {
 
@@ -62,7 +63,7 @@ struct MenuStyle {
     static MenuStyle OfSkin(const SkinContext& ctx, int width, int item_height = 0);
 };
 
-class CSkinMenu : public QWidget {
+class CSkinMenu : public QWidget, public AccessibleParts {
     Q_OBJECT
 public:
     static constexpr int kMaxItems = 50;
@@ -91,6 +92,12 @@ public:
     // Chooses the item at a row as a click would (opens its sub-menu when it has one).
     void Activate(int row);
 
+    // The rows, each a part.
+    [[nodiscard]] QAccessible::Role AccessibleContainerRole() const override { return QAccessible::PopupMenu; }
+    [[nodiscard]] int AccessiblePartCount() const override { return static_cast<int>(rows_.size()); }
+    [[nodiscard]] AccessibleInfo AccessiblePart(int index) const override;
+    void PressAccessiblePart(int index) override { Activate(index); }
+
 signals:
     // UM_MENUCMD: command id and user value of the chosen item.
     void MenuCmd(int cmd, std::intptr_t user_value);
@@ -110,6 +117,7 @@ private:
     CSkinMenu(QWidget* owner, std::shared_ptr<Shared> shared, int parent_index, CSkinMenu* parent_menu);
     [[nodiscard]] int RowAt(QPoint p) const;
     [[nodiscard]] bool HasChildren(int item) const;
+    void MoveHover(int delta);
     void OpenSub(int row);
     void CloseSub();
     // The top menu holds the mouse grab and the keyboard: a mouse event goes on to the
