@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libqt6svg6
+  qt6-base-dev libqt6dbus6 qt6-multimedia-dev qt6-qpa-plugins libqt6svg6
   libhidapi-dev libudev-dev libglib2.0-dev gsettings-desktop-schemas nlohmann-json3-dev
   libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev xkb-data x11-xkb-utils
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core xvfb xauth x11-utils weston qt6-wayland
   qt6-translations-l10n
   dpkg-dev file lintian desktop-file-utils appstream
+  dbus-daemon
 )
 
 missing=()

@@ -71,6 +71,21 @@ check "notify: the report reaches the window" "OnDeviceBehavior  Buffer= 2 3 0 0
 check "notify: the popup shows the third level" "popup: DPI-3" "$at"
 check "notify: the mouse button page switches to mode 2" "SwitchMode: nMode=1, bApply=0" "$at"
 
+# The mouse lost power while it was away: read back, found wanting, written again as before.
+before=$("$ctl" sim dump mouse 2>/dev/null)
+at=$(lines); ctl unplug mouse; ctl forget mouse; ctl plug mouse
+check "forget: the mouse is read back and written again" "Verify: the mouse does not hold the current profile" "$at"
+check "forget: the write is done" "Apply Over" "$at"
+if [ "$("$ctl" sim dump mouse 2>/dev/null)" = "$before" ]; then echo "ok: forget: the mouse holds what it held"
+else echo "FAILED: forget: the mouse's blocks differ from before" >&2; fail=1; fi
+
+# Equal: a replug reads the pad and writes nothing.
+sets=$(grep -c "^SET pad" "$trace")
+at=$(lines); ctl unplug pad; ctl plug pad
+check "replug: the pad is read back" "Verify: nothing to write" "$at"
+if [ "$(grep -c "^SET pad" "$trace")" -eq "$sets" ]; then echo "ok: replug: nothing written to the pad"
+else echo "FAILED: replug: the pad was written" >&2; fail=1; fi
+
 if ! kill -0 "$app" 2>/dev/null; then echo "FAILED: the window ended early" >&2; fail=1; fi
 if [ $fail -ne 0 ]; then echo "--- log:" >&2; tail -n 40 "$log" >&2; fi
 exit $fail

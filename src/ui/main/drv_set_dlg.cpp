@@ -81,6 +81,17 @@ bool CDrvSetDlg::Init() {
         connect(m_pCheck, &QAbstractButton::clicked, this, &CDrvSetDlg::OnCheck);
     }
 
+    // Beside the sound switch: read the devices back when they arrive or the machine resumes.
+    if (m_pCheck) {
+        m_pVerify = CPngBtn::Create(m_ctx, this, bkg, {kProgramLeft, m_pCheck->geometry().top()}, "check_nr.png",
+                                    "check_ov.png", "check_dn.png", CPngBtn::kCheck, false, {});
+    }
+    if (m_pVerify) {
+        m_pVerify->SetAutoToggle(true);
+        m_pVerify->SetChecked(g.bVerifyOnArrival != 0);
+        m_pVerify->setAccessibleName(m_ctx.Text("tc_verify"));
+    }
+
     const auto combo = [&](int top) {
         CComboBtn* c = CComboBtn::Create(m_ctx, this, bkg, {edit.left(), top}, "combo_nr.png", "combo_ov.png",
                                          "combo_nr.png");
@@ -143,6 +154,7 @@ bool CDrvSetDlg::Init() {
     for (CPngBtn* b : Buttons()) {
         if (b) b->SetBackground(ground);
     }
+    if (m_pVerify) m_pVerify->SetBackground(ground);
 
     if (const ProfileData* p = m_wnd.CurrentProfile()) {
         const std::string field = FieldToUtf8(p->szSound);
@@ -220,6 +232,13 @@ void CDrvSetDlg::paintEvent(QPaintEvent* event) {
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    p.fontMetrics().elidedText(m_ctx.Text("tc_msg30"), Qt::ElideRight, kLabelWidth));
     }
+    if (m_pVerify) {
+        const QRect c = m_pVerify->geometry();
+        const int width = m_imgBkg.width() - (c.right() + 1 + 8) - 30;
+        p.drawText(QRect(c.right() + 1 + 8, c.top() - 4, width, c.height() + 8),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   p.fontMetrics().elidedText(m_ctx.Text("tc_verify"), Qt::ElideRight, width));
+    }
 }
 
 void CDrvSetDlg::OnBrowse() {
@@ -279,6 +298,7 @@ void CDrvSetDlg::SkinControls() {
     for (CPngBtn* b : Buttons()) {
         if (b) b->ReloadPictures();
     }
+    if (m_pVerify) m_pVerify->ReloadPictures();
 }
 
 std::array<CPngBtn*, 8> CDrvSetDlg::Buttons() const {
@@ -326,6 +346,12 @@ void CDrvSetDlg::WriteLangIni() {
     if (play != g.bPlaySound) {
         m_wnd.ChangeConfig([play](Config& c) { c.gVar.bPlaySound = play; });
         ini.Set(kOpt, "PlaySound", std::to_string(play));
+        changed = true;
+    }
+    const std::int32_t verify = m_pVerify && m_pVerify->IsChecked() ? 1 : 0;
+    if (m_pVerify && verify != g.bVerifyOnArrival) {
+        m_wnd.ChangeConfig([verify](Config& c) { c.gVar.bVerifyOnArrival = verify; });
+        ini.Set(kOpt, "VerifyOnArrival", std::to_string(verify));
         changed = true;
     }
     if (changed && !ini.Save(path)) LogPrint("WritePrivateProfileString %s failed", path.c_str());

@@ -41,6 +41,8 @@ public:
     [[nodiscard]] CPngBtn* BrowseButton() const { return m_pBrowse; }
     [[nodiscard]] CPngBtn* ProgramButton() const { return m_pProgramBrowse; }
     [[nodiscard]] CPngBtn* SoundCheck() const { return m_pCheck; }
+    // Read the devices back on arrival and resume (VerifyOnArrival).
+    [[nodiscard]] CPngBtn* VerifyCheck() const { return m_pVerify; }
     [[nodiscard]] CComboBtn* LanguageCombo() const { return m_pLang; }
     [[nodiscard]] CComboBtn* SkinCombo() const { return m_pSkin; }
     [[nodiscard]] CPngBtn* OkButton() const { return m_pOk; }
@@ -72,6 +74,7 @@ private:
     CPngBtn* m_pBrowse = nullptr;
     CPngBtn* m_pProgramBrowse = nullptr;
     CPngBtn* m_pCheck = nullptr;
+    CPngBtn* m_pVerify = nullptr;
     CComboBtn* m_pLang = nullptr;
     CComboBtn* m_pSkin = nullptr;
     CPngBtn* m_pOk = nullptr;
