@@ -39,6 +39,9 @@ QString EditStyle(const GVar& g) {
         .arg(ToQColor(g.clrTxt).darker(200).name(), ToQColor(g.clrBtnTxtDn).name());
 }
 
+// The verify check box's label: no text id of the language files names it yet.
+QString VerifyLabel() { return QStringLiteral("Check devices on replug/wake"); }
+
 // The program's own file name: a chosen executable's path loses its folder.
 QString ProgramName(const QString& chosen) { return QFileInfo(chosen).fileName(); }
 
@@ -89,7 +92,7 @@ bool CDrvSetDlg::Init() {
     if (m_pVerify) {
         m_pVerify->SetAutoToggle(true);
         m_pVerify->SetChecked(g.bVerifyOnArrival != 0);
-        m_pVerify->setAccessibleName(m_ctx.Text("tc_verify"));
+        m_pVerify->setAccessibleName(VerifyLabel());
     }
 
     const auto combo = [&](int top) {
@@ -237,7 +240,7 @@ void CDrvSetDlg::paintEvent(QPaintEvent* event) {
         const int width = m_imgBkg.width() - (c.right() + 1 + 8) - 30;
         p.drawText(QRect(c.right() + 1 + 8, c.top() - 4, width, c.height() + 8),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(m_ctx.Text("tc_verify"), Qt::ElideRight, width));
+                   p.fontMetrics().elidedText(VerifyLabel(), Qt::ElideRight, width));
     }
 }
 
