@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core xvfb xauth x11-utils weston qt6-wayland
+  openbox dbus at-spi2-core python3-pyatspi python3-xlib python3-pytest
   qt6-translations-l10n
   dpkg-dev file lintian desktop-file-utils appstream
   dbus-daemon

@@ -374,6 +374,12 @@ void CQuobelDlg::BuildButtons() {
     m_btn[kDrv] = MakeHotArea(l.drv, Text("tc_ms16"));
     m_btn[kDrv]->setVisible(g.bShowDrvOpt != 0);
     m_btn[kHome]->setCursor(Qt::PointingHandCursor);
+    // The picture-only buttons are named for what they do.
+    const auto name = [this](Button b, const QString& text) {
+        if (m_btn[b]) m_btn[b]->setAccessibleName(text);
+    };
+    name(kMin, QStringLiteral("Minimize"));
+    name(kExit, Text("tc_exit"));
 
     m_pCombo = CComboBtn::Create(m_ctx, this, m_imgBkg, l.combo.topLeft(), "combo_nr.png", "combo_ov.png",
                                  "combo_dn.png");
