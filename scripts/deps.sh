@@ -14,7 +14,11 @@ packages=(
   qt6-translations-l10n
   dpkg-dev file lintian desktop-file-utils appstream
   dbus-daemon
+  nodejs
 )
+# The lighting SDK end-to-end test installs its client with npm. Some builds of nodejs
+# bring npm along and conflict with Debian's npm package: that one only when npm is missing.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -118,6 +118,17 @@ public:
         std::lock_guard lock(mutex_);
         return {std::make_unique<ProfileData>(*profile_), macros_};
     }
+    // A copy of the profile alone.
+    [[nodiscard]] std::unique_ptr<ProfileData> Profile() const {
+        std::lock_guard lock(mutex_);
+        return std::make_unique<ProfileData>(*profile_);
+    }
+    // Makes `change` to the published copy, for a writer that is not the window (the
+    // lighting SDK server): the next apply carries it before the window publishes again.
+    void Edit(const ProfileChange& change) {
+        std::lock_guard lock(mutex_);
+        change(*profile_);
+    }
     // Where amendments go besides the published copy: the window queues them to its
     // thread, makes them to the live profile of that id and saves it. Set before the
     // apply threads start.

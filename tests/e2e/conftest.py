@@ -9,6 +9,7 @@ simulated devices and the files.
 The built programs are taken from QUOBEL_BIN_DIR (CTest sets it) or --bin-dir.
 """
 
+import contextlib
 import json
 import os
 import re
@@ -35,6 +36,7 @@ def wait_until(what, cond, timeout=DEFAULT_TIMEOUT):
     deadline = time.monotonic() + timeout
     last_error = None
     while True:
+        Popups.pump()
         try:
             value = cond()
             if value:
@@ -45,6 +47,81 @@ def wait_until(what, cond, timeout=DEFAULT_TIMEOUT):
             extra = f" (last error: {last_error!r})" if last_error else ""
             raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}{extra}")
         time.sleep(POLL)
+
+
+class KnownFault(AssertionError):
+    """The check of a journey that a known fault makes fail. A journey marked
+    xfail(strict=True, raises=KnownFault) fails for any other reason (a control not found,
+    the window not starting) and turns into a failure once the fault is mended."""
+
+
+@contextlib.contextmanager
+def known_fault():
+    try:
+        yield
+    except AssertionError as e:
+        raise KnownFault(str(e)) from None
+
+
+class Popups:
+    """Popup windows (the skinned menus) as the accessibility events announce them.
+
+    An application's accessible children are its windows without the popups (Qt leaves
+    them out); a screen reader learns of an open menu from the event that it shows. So do
+    the journeys: every popup that showed is remembered and searched while it shows."""
+    seen = []
+    focus = {}          # pid -> the control that last gained the keyboard focus
+    _listening = False
+
+    @classmethod
+    def listen(cls):
+        if cls._listening:
+            return
+        import pyatspi
+
+        def shown(event):
+            try:
+                if event.detail1 and event.source.getRoleName() in ("popup menu", "menu", "window"):
+                    cls.seen.append(event.source)
+            except Exception:
+                pass
+
+        def focused(event):
+            try:
+                if event.detail1:
+                    cls.focus[event.source.get_process_id()] = event.source
+            except Exception:
+                pass
+        pyatspi.Registry.registerEventListener(shown, "object:state-changed:showing")
+        pyatspi.Registry.registerEventListener(focused, "object:state-changed:focused")
+        cls._listening = True
+
+    @classmethod
+    def pump(cls):
+        """Delivers the accessibility events that have arrived."""
+        if not cls._listening:
+            return
+        from gi.repository import GLib
+        ctx = GLib.MainContext.default()
+        while ctx.iteration(False):
+            pass
+
+    @classmethod
+    def of(cls, pid):
+        """The popups of a process that show now."""
+        import pyatspi
+        cls.pump()
+        out, keep = [], []
+        for acc in cls.seen:
+            try:
+                showing = acc.getState().contains(pyatspi.STATE_SHOWING)
+                if acc.get_process_id() == pid and showing:
+                    out.append(acc)
+                keep.append(acc)
+            except Exception:
+                continue  # gone
+        cls.seen = keep[-50:]
+        return out
 
 
 def _read_line_from_fd(fd, timeout, what):
@@ -116,6 +193,7 @@ class Desktop:
         self.x = xdisplay.Display(self.env["DISPLAY"])
         wm_check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
         wait_until("openbox", lambda: self.x.screen().root.get_full_property(wm_check, 0), 20)
+        Popups.listen()
         wait_until("the accessibility bus", lambda: subprocess.run(
             ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
              "org.a11y.Bus.GetAddress"], env=self.env, capture_output=True).returncode == 0, 20)
@@ -140,6 +218,19 @@ def at_spi_bus_launcher():
         if os.access(path, os.X_OK):
             return path
     return shutil.which("at-spi-bus-launcher") or "at-spi-bus-launcher"
+
+
+def pytest_configure(config):
+    config.addinivalue_line("markers", "needs_names: the journey finds controls that only the "
+                            "accessibility work names; skipped, with that reason, while the "
+                            "window's Apply button has no accessible name")
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item, call):
+    outcome = yield
+    rep = outcome.get_result()
+    setattr(item, "rep_" + rep.when, rep)
 
 
 @pytest.fixture(scope="session")
@@ -167,20 +258,27 @@ def desktop(session_root):
         d.stop()
 
 
+def make_program_dir(bin_dir, path, options):
+    """A program folder of the build's files whose cfg.ini has the given [OPT] values."""
+    os.makedirs(path)
+    for name in os.listdir(bin_dir):
+        if name != "cfg.ini":
+            os.symlink(os.path.join(bin_dir, name), os.path.join(path, name))
+    with open(os.path.join(bin_dir, "cfg.ini"), encoding="utf-8", errors="surrogateescape") as f:
+        text = f.read()
+    for key, value in options.items():
+        text, n = re.subn(rf"(?mi)^{key}=.*$", f"{key}={value}", text, count=1)
+        if n == 0:
+            text = re.sub(r"(?mi)^\[OPT\][^\n]*\n", lambda m: f"{m.group(0)}{key}={value}\n", text, count=1)
+    with open(os.path.join(path, "cfg.ini"), "w", encoding="utf-8", errors="surrogateescape") as f:
+        f.write(text)
+    return path
+
+
 @pytest.fixture(scope="session")
 def program_dir(bin_dir, session_root):
     """The build's program folder with the log going to standard error (Debug=1)."""
-    prog = os.path.join(session_root, "prog")
-    os.makedirs(prog)
-    for name in os.listdir(bin_dir):
-        if name != "cfg.ini":
-            os.symlink(os.path.join(bin_dir, name), os.path.join(prog, name))
-    with open(os.path.join(bin_dir, "cfg.ini"), encoding="utf-8", errors="surrogateescape") as f:
-        text = f.read()
-    text = re.sub(r"(?mi)^Debug=.*$", "Debug=1", text)
-    with open(os.path.join(prog, "cfg.ini"), "w", encoding="utf-8", errors="surrogateescape") as f:
-        f.write(text)
-    return prog
+    return make_program_dir(bin_dir, os.path.join(session_root, "prog"), {"Debug": 1})
 
 
 _counter = [0]
@@ -193,8 +291,14 @@ def user(desktop, program_dir, bin_dir, session_root, request):
     # Short: the sockets under it must fit a socket address (108 bytes).
     root = os.path.join(session_root, f"{_counter[0]:02d}")
     u = User(desktop, program_dir, bin_dir, root)
+    u.needs_names = request.node.get_closest_marker("needs_names") is not None
     yield u
     u.stop_all()
+    rep = getattr(request.node, "rep_call", None)
+    if rep is not None and rep.failed:
+        # What the window logged, beside pytest's report of the failure.
+        for w in u.windows:
+            print(f"--- log of quobel {w.log_path} (last lines):\n{w.log()[-2500:]}")
 
 
 @pytest.fixture
@@ -224,6 +328,7 @@ class User:
             "QT_ACCESSIBILITY": "1",
         })
         self.windows = []
+        self.needs_names = False
 
     # quobelctl over the same data folder and simulated devices as the window
     def ctl(self, *args, check=True):
@@ -259,11 +364,18 @@ class User:
         """`sim dump KIND` as {block name: [bytes]} when it parses, else the raw text."""
         return self.sim("dump", kind)
 
+    def configure(self, **options):
+        """From now on this user's programs read a cfg.ini with these [OPT] values."""
+        self.program_dir = make_program_dir(self.bin_dir, os.path.join(self.root, "prog"),
+                                            {"Debug": 1, **options})
+
     def start(self, extra_args=(), wait=True):
         w = Window(self, extra_args)
         self.windows.append(w)
         if wait:
             w.wait_ready()
+            if self.needs_names and not w.find_all("push button", "Apply"):
+                pytest.skip("the window's controls have no accessible names yet")
         return w
 
     def stop_all(self):
@@ -375,6 +487,15 @@ class Window:
             pass
         found = []
         queue = [root]
+        if within is None:
+            # Open menus first: a journey that opened one means one of its items.
+            for popup in Popups.of(self.proc.pid):
+                if ((role is None or re.fullmatch(role, popup.getRoleName())) and
+                        (name is None or re.fullmatch(name, popup.name or "")) and value is None):
+                    if first:
+                        return popup
+                    found.append(popup)
+                queue.insert(0, popup)
         while queue:
             acc = queue.pop(0)
             try:
@@ -385,17 +506,22 @@ class Window:
                 if kid is None:
                     continue
                 try:
+                    kid_role = kid.getRoleName()
+                    wanted = role is None or re.fullmatch(role, kid_role)
+                    # A control that is not wanted and holds no controls costs no more calls.
+                    if not wanted and kid_role in LEAF_ROLES:
+                        continue
                     if showing and not kid.getState().contains(pyatspi.STATE_SHOWING):
                         continue
-                    if ((role is None or re.fullmatch(role, kid.getRoleName())) and
-                            (name is None or re.fullmatch(name, kid.name or "")) and
+                    if (wanted and (name is None or re.fullmatch(name, kid.name or "")) and
                             (value is None or re.fullmatch(value, value_of(kid)))):
                         if first:
                             return kid
                         found.append(kid)
                 except Exception:
                     continue
-                queue.append(kid)
+                if kid_role not in LEAF_ROLES:
+                    queue.append(kid)
         return found or None
 
     def dump_tree(self, root=None):
@@ -433,8 +559,7 @@ class Window:
 
     def double_click(self, acc):
         x, y, w, h = wait_until(f"{acc.name!r} on the screen", lambda: _on_screen(acc))
-        pointer_click(self.x, x + w // 2, y + h // 2)
-        pointer_click(self.x, x + w // 2, y + h // 2, settle=False)
+        pointer_click(self.x, x + w // 2, y + h // 2, count=2)
 
     def click_at_fraction(self, acc, fx, fy=0.5):
         """Clicks at a fraction of the control's width and height (a slider's track)."""
@@ -445,6 +570,17 @@ class Window:
         """Opens a menu or list button with a click and clicks one of its items."""
         self.click(control)
         self.click(self.find(role, item))
+
+    def pick_colour_in_panel(self, red, green, blue):
+        """In the open colour panel: types red, green and blue into its fields, then OK."""
+        panel = self.top_of(self.find("text", ".*"))
+        fields = sorted(self.find_all("text", within=panel), key=lambda f: extents(f)[1])
+        assert len(fields) == 3, self.dump_tree(panel)
+        for field, number in zip(fields, (red, green, blue)):
+            self.click(field)
+            self.press("ctrl+a")
+            self.type(str(number))
+        self.click(self.find("push button", "OK", within=panel))
 
     def apply(self):
         """Clicks Apply and waits until the progress window has come and gone."""
@@ -477,12 +613,19 @@ class Window:
             acc = parent
 
     def focused(self):
-        """The controls that have the keyboard focus (a control and its current part)."""
+        """The control that has the keyboard focus, as the focus events tell (a screen
+        reader follows the same events); [] before the first."""
         import pyatspi
-        return [a for a in self.find_all() if a.getState().contains(pyatspi.STATE_FOCUSED)]
+        Popups.pump()
+        acc = Popups.focus.get(self.proc.pid)
+        try:
+            return [acc] if acc is not None and acc.getState().contains(pyatspi.STATE_FOCUSED) else []
+        except Exception:
+            return []
 
-    def tab_to(self, role, name, exclude_role=None, limit=60):
-        """Presses Tab until a control of that role and name has the focus."""
+    def move_focus(self, key, role, name, exclude_role=None, limit=60):
+        """Presses key (Tab, Down, Right...) until a control of that role and name has the
+        focus; returns it."""
         def hit():
             for a in self.focused():
                 r = a.getRoleName()
@@ -491,13 +634,15 @@ class Window:
                     return a
             return None
         for _ in range(limit):
-            found = hit()
-            if found:
-                return found
-            self.press("Tab")
-            time.sleep(0.05)
-        raise AssertionError(f"Tab never reached {role} {name!r}; focus on: "
+            try:
+                return wait_until("the focus", hit, 0.25)
+            except AssertionError:
+                self.press(key)
+        raise AssertionError(f"{key} never reached {role} {name!r}; focus on: "
                              f"{[(a.getRoleName(), a.name) for a in self.focused()]}")
+
+    def tab_to(self, role, name, exclude_role=None, limit=60):
+        return self.move_focus("Tab", role, name, exclude_role, limit)
 
     def press(self, *keys):
         for combo in keys:
@@ -515,10 +660,20 @@ def value_of(acc):
         v = acc.queryValue().currentValue
         return str(int(v)) if float(v).is_integer() else str(v)
     except Exception:
-        return acc.description or ""
+        pass
+    if acc.getRoleName() in ("text", "entry", "password text"):
+        try:
+            return acc.queryText().getText(0, -1)
+        except Exception:
+            pass
+    return acc.description or ""
 
 
 TREE_ITEM = "tree item|list item|table row|table cell"
+
+# Roles whose controls hold no further controls to search.
+LEAF_ROLES = {"push button", "radio button", "check box", "slider", "text", "menu item", "image",
+              "tree item", "list item", "table cell", "label", "combo box", "toggle button"}
 
 
 def has_state(acc, name):
@@ -552,18 +707,19 @@ def _on_screen(acc):
     return (x, y, w, h) if w > 0 and h > 0 and x >= 0 and y >= 0 else None
 
 
-def pointer_click(xd, px, py, button=1, settle=True):
+def pointer_click(xd, px, py, button=1, count=1):
     from Xlib import X
     from Xlib.ext import xtest
     xtest.fake_input(xd, X.MotionNotify, x=px, y=py)
     xd.sync()
-    if settle:
-        time.sleep(0.05)  # the window sees the pointer arrive (enter and hover) before the press
-    xtest.fake_input(xd, X.ButtonPress, button)
-    xd.sync()
-    time.sleep(0.03)
-    xtest.fake_input(xd, X.ButtonRelease, button)
-    xd.sync()
+    time.sleep(0.05)  # the window sees the pointer arrive (enter and hover) before the press
+    for _ in range(count):
+        xtest.fake_input(xd, X.ButtonPress, button)
+        xd.sync()
+        time.sleep(0.03)
+        xtest.fake_input(xd, X.ButtonRelease, button)
+        xd.sync()
+        time.sleep(0.05)
 
 
 def pointer_move(xd, px, py):
@@ -631,6 +787,19 @@ def _client_windows(xd, pid):
                 out.append(w)
                 continue
             queue.extend(w.query_tree().children)
+        except Exception:
+            continue
+    return out
+
+
+def x_windows_shown(xd, pid):
+    """The viewable top-level windows of a process."""
+    from Xlib import X
+    out = []
+    for w in _client_windows(xd, pid):
+        try:
+            if w.get_attributes().map_state == X.IsViewable:
+                out.append(w)
         except Exception:
             continue
     return out

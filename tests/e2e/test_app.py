@@ -1,6 +1,8 @@
 """Starting and ending the program: exit, a second start, a restart."""
 
-from conftest import wait_until, x_window_of, wm_state, active_window
+import pytest
+
+from conftest import value_of, wait_until, x_window_of, wm_state, active_window
 
 NORMAL, ICONIC = 1, 3
 
@@ -25,3 +27,25 @@ def test_second_start_raises_the_first_window(user):
     wait_until("the first window active", lambda: getattr(active_window(first.x), "id", None) == win.id)
     assert first.proc.poll() is None
 
+
+
+@pytest.mark.needs_names
+def test_restart_shows_everything_that_was_applied(user):
+    app = user.start()
+    app.choose(app.find("push button", "Button 5"), "Disabled")
+    app.click(app.find("push button", "Report rate"))
+    app.choose(app.find("combo box", "Report rate"), "500 ?Hz")
+    app.click(app.find("push button", "Lighting"))
+    app.choose(app.find("combo box", "Effect"), "Breathing")
+    app.apply()
+    app.click(app.find("push button", "Exit"))
+    assert app.wait_exit() == 0
+    saved = user.profile()
+
+    again = user.start()
+    assert value_of(again.find("push button", "Button 5")) == "Disabled"
+    again.click(again.find("push button", "Report rate"))
+    assert "500" in value_of(again.find("combo box", "Report rate"))
+    again.click(again.find("push button", "Lighting"))
+    assert value_of(again.find("combo box", "Effect")) == "Breathing"
+    assert user.profile() == saved

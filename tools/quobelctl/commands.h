@@ -73,5 +73,7 @@ int CmdSim(const Globals& g, const Args& args);
 int CmdVerify(const Globals& g, const Args& args);
 // udev-rules: the udev rule for the configured devices.
 int CmdUdevRules(const Globals& g, const Args& args);
+// serve --sdk [--port N]: the lighting SDK server without the window, until SIGINT/SIGTERM.
+int CmdServe(const Globals& g, const Args& args);
 
 }  // namespace quobel::ctl

@@ -33,7 +33,9 @@ constexpr std::string_view kUsage =
     "                               drive the simulated devices of a running quobel --simulate\n"
     "  sim notify mouse B0 B1 B2 B3 send a notification report from the simulated mouse\n"
     "  sim poke KIND REPORT OFFSET BYTE...\n"
-    "                               change stored bytes, as another program would\n";
+    "                               change stored bytes, as another program would\n"
+    "  serve --sdk [--port N]       serve the lighting SDK protocol on 127.0.0.1 (port 6742)\n"
+    "                               until SIGINT or SIGTERM\n";
 
 struct Command {
     std::string_view name;
@@ -49,6 +51,7 @@ constexpr Command kCommands[] = {
     {"sim", quobel::ctl::CmdSim},
     {"verify", quobel::ctl::CmdVerify},
     {"udev-rules", quobel::ctl::CmdUdevRules},
+    {"serve", quobel::ctl::CmdServe},
 };
 
 }  // namespace
