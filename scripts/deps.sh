@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libqt6svg6
+  qt6-base-dev libqt6dbus6 qt6-multimedia-dev qt6-qpa-plugins libqt6svg6
   libhidapi-dev libudev-dev libglib2.0-dev gsettings-desktop-schemas nlohmann-json3-dev
   libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev xkb-data x11-xkb-utils
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -13,6 +13,7 @@ packages=(
   openbox dbus at-spi2-core python3-pyatspi python3-xlib python3-pytest
   qt6-translations-l10n fonts-noto-cjk
   dpkg-dev file lintian desktop-file-utils appstream
+  dbus-daemon
   nodejs
   xdotool
 )

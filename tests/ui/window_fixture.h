@@ -64,6 +64,8 @@ struct WindowFixture {
     const ProcessList* processList = &processes;  // set to a real one to read /proc
     bool realPauses = false;   // the device exchanges pause as on a device (an apply takes ~1 s)
     bool noDevices = false;    // no simulated device is plugged in
+    // Where the window hears logind's sleep signal; by default no bus at all.
+    std::string systemBus = "unix:path=/nonexistent/quobel-test-bus";
     // Runs on the simulated devices before the window starts (unplug one, say).
     std::function<void(SimBackend&)> beforeWindow;
     QtTranslations* qtTexts = nullptr;  // Qt's own texts the window selects; null: none

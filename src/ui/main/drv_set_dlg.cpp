@@ -40,6 +40,9 @@ QString EditStyle(const GVar& g) {
         .arg(ToQColor(g.clrTxt).darker(200).name(), ToQColor(g.clrBtnTxtDn).name());
 }
 
+// The verify check box's label: no text id of the language files names it yet.
+QString VerifyLabel() { return QStringLiteral("Check devices on replug/wake"); }
+
 // The program's own file name: a chosen executable's path loses its folder.
 QString ProgramName(const QString& chosen) { return QFileInfo(chosen).fileName(); }
 
@@ -80,6 +83,17 @@ bool CDrvSetDlg::Init() {
         m_pCheck->SetAutoToggle(true);
         below_check = m_pCheck->geometry().bottom() + 1;
         connect(m_pCheck, &QAbstractButton::clicked, this, &CDrvSetDlg::OnCheck);
+    }
+
+    // Beside the sound switch: read the devices back when they arrive or the machine resumes.
+    if (m_pCheck) {
+        m_pVerify = CPngBtn::Create(m_ctx, this, bkg, {kProgramLeft, m_pCheck->geometry().top()}, "check_nr.png",
+                                    "check_ov.png", "check_dn.png", CPngBtn::kCheck, false, {});
+    }
+    if (m_pVerify) {
+        m_pVerify->SetAutoToggle(true);
+        m_pVerify->SetChecked(g.bVerifyOnArrival != 0);
+        m_pVerify->setAccessibleName(VerifyLabel());
     }
 
     const auto combo = [&](int top) {
@@ -162,6 +176,7 @@ bool CDrvSetDlg::Init() {
     for (CPngBtn* b : Buttons()) {
         if (b) b->SetBackground(ground);
     }
+    if (m_pVerify) m_pVerify->SetBackground(ground);
 
     if (const ProfileData* p = m_wnd.CurrentProfile()) {
         const std::string field = FieldToUtf8(p->szSound);
@@ -246,6 +261,13 @@ void CDrvSetDlg::paintEvent(QPaintEvent* event) {
                    p.fontMetrics().elidedText(QStringLiteral("OpenRGB SDK  127.0.0.1"), Qt::ElideRight,
                                               kProgramLabelWidth));
     }
+    if (m_pVerify) {
+        const QRect c = m_pVerify->geometry();
+        const int width = m_imgBkg.width() - (c.right() + 1 + 8) - 30;
+        p.drawText(QRect(c.right() + 1 + 8, c.top() - 4, width, c.height() + 8),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   p.fontMetrics().elidedText(VerifyLabel(), Qt::ElideRight, width));
+    }
 }
 
 void CDrvSetDlg::OnBrowse() {
@@ -312,10 +334,11 @@ void CDrvSetDlg::SkinControls() {
     for (CPngBtn* b : Buttons()) {
         if (b) b->ReloadPictures();
     }
+    if (m_pVerify) m_pVerify->ReloadPictures();
 }
 
 std::array<CPngBtn*, 9> CDrvSetDlg::Buttons() const {
-    return {m_pExit, m_pBrowse, m_pProgramBrowse, m_pCheck, m_pSdk, m_pLang, m_pSkin, m_pOk, m_pCancel};
+    return {m_pExit, m_pBrowse, m_pProgramBrowse, m_pCheck, m_pVerify, m_pSdk, m_pLang, m_pSkin, m_pOk, m_pCancel};
 }
 
 bool CDrvSetDlg::StoreProfileField() {
@@ -365,6 +388,12 @@ void CDrvSetDlg::WriteLangIni() {
     if (m_pSdk && sdk != (m_wnd.SdkServerPort() != 0)) {
         m_wnd.SetSdkServer(sdk);
         ini.Set(kOpt, "SdkServer", sdk ? "1" : "0");
+        changed = true;
+    }
+    const std::int32_t verify = m_pVerify && m_pVerify->IsChecked() ? 1 : 0;
+    if (m_pVerify && verify != g.bVerifyOnArrival) {
+        m_wnd.ChangeConfig([verify](Config& c) { c.gVar.bVerifyOnArrival = verify; });
+        ini.Set(kOpt, "VerifyOnArrival", std::to_string(verify));
         changed = true;
     }
     if (changed && !ini.Save(path)) LogPrint("WritePrivateProfileString %s failed", path.c_str());

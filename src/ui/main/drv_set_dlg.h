@@ -42,6 +42,8 @@ public:
     [[nodiscard]] CPngBtn* ProgramButton() const { return m_pProgramBrowse; }
     [[nodiscard]] CPngBtn* SoundCheck() const { return m_pCheck; }
     [[nodiscard]] CPngBtn* SdkCheck() const { return m_pSdk; }
+    // Read the devices back on arrival and resume (VerifyOnArrival).
+    [[nodiscard]] CPngBtn* VerifyCheck() const { return m_pVerify; }
     [[nodiscard]] CComboBtn* LanguageCombo() const { return m_pLang; }
     [[nodiscard]] CComboBtn* SkinCombo() const { return m_pSkin; }
     [[nodiscard]] CPngBtn* OkButton() const { return m_pOk; }
@@ -74,6 +76,7 @@ private:
     CPngBtn* m_pProgramBrowse = nullptr;
     CPngBtn* m_pCheck = nullptr;
     CPngBtn* m_pSdk = nullptr;  // the lighting SDK server runs
+    CPngBtn* m_pVerify = nullptr;
     CComboBtn* m_pLang = nullptr;
     CComboBtn* m_pSkin = nullptr;
     CPngBtn* m_pOk = nullptr;

@@ -18,6 +18,8 @@
 #include <system_error>
 
 #include "base/log.h"
+#include "config/device_ident.h"
+#include "device/device_status.h"
 #include "base/utf16.h"
 #include "config/data_init.h"
 #include "config/key_info.h"
@@ -143,6 +145,7 @@ CQuobelDlg::CQuobelDlg(WindowEnv env, QWidget* parent)
     });
     m_threads = std::make_unique<ApplyThreads>(m_published, *m_applyReporter);
     m_threads->SetGoWithNoDev(cfg.gVar.bGoWithNoDev != 0);
+    WatchDeviceChecks();
     m_autoSwitch.setInterval(kAutoSwitchMs);
     connect(&m_autoSwitch, &QTimer::timeout, this, &CQuobelDlg::AutoSwitch);
     m_saveTimer.setSingleShot(true);
@@ -205,16 +208,21 @@ bool CQuobelDlg::OnInitDialog() {
         if (!drv) continue;
         if (drv->FindDev() == 1) {
             m_nPresent |= 1u << Index(kind);
-        } else if (drv->Probe() == Presence::NoAccess) {
+        } else if (const Presence presence = drv->Probe(); presence == Presence::NoAccess) {
             no_access << QString::fromLatin1(KindName(kind).data());
+        } else if (presence == Presence::Present && drv->Env().hid) {
+            // Attached and allowed, yet not opened: another program may hold it.
+            const DeviceIdent id = IdentOf(cfg, kind);
+            const std::string note = HolderNote(DeviceHolders(*drv->Env().hid, id.vid, id.pid));
+            LogPrint("the %s could not be opened. %s", KindName(kind).data(), note.c_str());
+            if (!note.empty())
+                Info(QStringLiteral("The %1 is connected but could not be opened. %2")
+                         .arg(QString::fromLatin1(KindName(kind).data()), QString::fromStdString(note)));
         }
     }
     if (!no_access.isEmpty()) {
         LogPrint("no access to: %s", qPrintable(no_access.join(", ")));
-        Info(QStringLiteral("The %1 is connected, but this user may not open it. Install the udev rule "
-                            "70-quobel.rules with scripts/udev-rules.sh (or install the package), then "
-                            "plug the device in again.")
-                 .arg(no_access.join(", ")));
+        OfferUdevRule(no_access);
     }
     if (m_nPresent == 0 && g.nSuwnd == 0) {
         Info(Text("tc_msg13"));
@@ -265,6 +273,8 @@ bool CQuobelDlg::OnInitDialog() {
             m_pKeyMs->RefreshFromProfile();
         }
     }
+    // What the devices found at start hold, with the key mode they run.
+    CheckPresentDevices();
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -63,6 +64,7 @@ class IdGenerator;
 class ProcessList;
 class QtTranslations;
 class Sleeper;
+class SleepWatch;
 class SystemPointer;
 struct TreeItem;
 
@@ -90,6 +92,8 @@ struct WindowEnv {
     QtTranslations* qtTexts = nullptr;
     // The port of the lighting SDK server to start with the window; 0: off.
     std::uint16_t sdkPort = 0;
+    // The D-Bus address logind's sleep signal is heard on; empty: the system bus.
+    QString systemBus;
 };
 
 // Positions of the window's elements, from the options and the current sensor.
@@ -246,9 +250,17 @@ public:
 
     static std::size_t Index(DeviceKind kind) { return static_cast<std::size_t>(kind) - 1; }
 
+    // Reads a present device back on its apply thread and writes the current profile
+    // again when the device does not hold it (VerifyOnArrival; device/verify.h).
+    void CheckDevice(DeviceKind kind);
+    // The same for every present device (start-up, resume).
+    void CheckPresentDevices();
+
 signals:
     // The window has closed for good; the application ends.
     void closed();
+    // A device was read back (kind as DeviceKind); reapplied: it did not hold the profile.
+    void deviceChecked(int kind, bool reapplied);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -260,6 +272,12 @@ protected:
 
 private:
     class QueuedReporter;
+
+    // The apply threads' check results reach this thread; the resume signal is heard.
+    void WatchDeviceChecks();
+    // The no-access message with the command that installs the udev rule, and where
+    // pkexec exists, the offer to run it.
+    void OfferUdevRule(const QStringList& kinds);
 
     bool CreateDevices();
     bool Build();
@@ -339,6 +357,7 @@ private:
     std::unique_ptr<sdk::Host> m_sdkHost;
     std::unique_ptr<sdk::Server> m_sdkServer;
     unsigned m_nSdkStale = 0;  // kinds whose pages a queued refresh brings up to date
+    SleepWatch* m_pSleepWatch = nullptr;  // child: logind's resume signal
     unsigned m_nPresent = 0;                  // bit 0 mouse, 1 keyboard, 2 pad
     // The same bits: kinds that get pages, kinds whose pages exist, and kinds whose
     // pages missed a profile change while hidden.

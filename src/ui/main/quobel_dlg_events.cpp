@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "config/device_ident.h"
+#include "device/device_status.h"
 #include "profile/profile_defaults.h"
 #include "ui/main/device_behavior.h"
 #include "ui/main/quobel_dlg.h"
@@ -92,7 +93,12 @@ void CQuobelDlg::ArrivalAttempt(DeviceKind kind) {
     const bool found = drv && drv->FindDev() == 1;
     if (found || m_nArrivalTries[i] >= kArrivalTries) m_arrival[i]->stop();
     if (!found) {
-        if (m_nArrivalTries[i] >= kArrivalTries) LogPrint("%s: not opened after %d tries", kInText[i], kArrivalTries);
+        if (m_nArrivalTries[i] >= kArrivalTries && drv) {
+            const DeviceIdent id = IdentOf(*m_env.config, kind);
+            const std::string note =
+                drv->Env().hid ? HolderNote(DeviceHolders(*drv->Env().hid, id.vid, id.pid)) : std::string();
+            LogPrint("%s: not opened after %d tries. %s", kInText[i], kArrivalTries, note.c_str());
+        }
         return;
     }
     OnDeviceOpened(kind);
@@ -109,6 +115,8 @@ void CQuobelDlg::OnDeviceOpened(DeviceKind kind) {
     AddKindPages(kind);
     MarkDeviceItem(kind);
     if (kind == DeviceKind::Mouse) SensorAutoSwitch();
+    // A device that comes back may have lost what it held.
+    CheckDevice(kind);
 }
 
 void CQuobelDlg::AddKindPages(DeviceKind kind) {
