@@ -220,12 +220,6 @@ def at_spi_bus_launcher():
     return shutil.which("at-spi-bus-launcher") or "at-spi-bus-launcher"
 
 
-def pytest_configure(config):
-    config.addinivalue_line("markers", "needs_names: the journey finds controls that only the "
-                            "accessibility work names; skipped, with that reason, while the "
-                            "window's Apply button has no accessible name")
-
-
 @pytest.hookimpl(hookwrapper=True)
 def pytest_runtest_makereport(item, call):
     outcome = yield
@@ -291,7 +285,6 @@ def user(desktop, program_dir, bin_dir, session_root, request):
     # Short: the sockets under it must fit a socket address (108 bytes).
     root = os.path.join(session_root, f"{_counter[0]:02d}")
     u = User(desktop, program_dir, bin_dir, root)
-    u.needs_names = request.node.get_closest_marker("needs_names") is not None
     yield u
     u.stop_all()
     rep = getattr(request.node, "rep_call", None)
@@ -328,7 +321,6 @@ class User:
             "QT_ACCESSIBILITY": "1",
         })
         self.windows = []
-        self.needs_names = False
 
     # quobelctl over the same data folder and simulated devices as the window
     def ctl(self, *args, check=True):
@@ -374,8 +366,6 @@ class User:
         self.windows.append(w)
         if wait:
             w.wait_ready()
-            if self.needs_names and not w.find_all("push button", "Apply"):
-                pytest.skip("the window's controls have no accessible names yet")
         return w
 
     def stop_all(self):

@@ -1,6 +1,5 @@
 """Starting and ending the program: exit, a second start, a restart."""
 
-import pytest
 
 from conftest import value_of, wait_until, x_window_of, wm_state, active_window
 
@@ -28,8 +27,6 @@ def test_second_start_raises_the_first_window(user):
     assert first.proc.poll() is None
 
 
-
-@pytest.mark.needs_names
 def test_restart_shows_everything_that_was_applied(user):
     app = user.start()
     app.choose(app.find("push button", "Button 5"), "Disabled")

@@ -1,10 +1,7 @@
 """Devices coming and going, and the mouse's own DPI and mode buttons."""
 
-import pytest
 
 from conftest import is_checked, wait_until, x_windows_shown
-
-pytestmark = pytest.mark.needs_names
 
 
 def blocks(user, kind):

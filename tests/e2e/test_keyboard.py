@@ -2,14 +2,10 @@
 
 import json
 
-import pytest
 
 from conftest import value_of, is_checked, has_state, wait_until, TREE_ITEM
 
 BOX = "check box|radio button"
-
-# Every journey here finds controls by the names the accessibility work gives them.
-pytestmark = pytest.mark.needs_names
 
 
 def saved(user, what, pick, timeout=10):

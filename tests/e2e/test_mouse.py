@@ -3,12 +3,8 @@
 import json
 import re
 
-import pytest
 
 from conftest import value_of, is_checked, has_state, wait_until
-
-# Every journey here finds controls by the names the accessibility work gives them.
-pytestmark = pytest.mark.needs_names
 
 
 def button(profile, mode, number):

@@ -2,12 +2,8 @@
 
 import os
 
-import pytest
 
 from conftest import value_of, wait_until
-
-# Every journey here finds controls by the names the accessibility work gives them.
-pytestmark = pytest.mark.needs_names
 
 
 def names(user):

@@ -9,9 +9,6 @@ import pytest
 
 from conftest import value_of, wait_until
 
-# Every journey here finds controls by the names the accessibility work gives them.
-pytestmark = pytest.mark.needs_names
-
 
 def lang_index(user):
     path = os.path.join(user.data_dir, "lang.ini")
