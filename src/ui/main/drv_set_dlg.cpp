@@ -337,7 +337,7 @@ void CDrvSetDlg::SkinControls() {
     if (m_pVerify) m_pVerify->ReloadPictures();
 }
 
-std::array<CPngBtn*, 9> CDrvSetDlg::Buttons() const {
+std::array<CPngBtn*, 10> CDrvSetDlg::Buttons() const {
     return {m_pExit, m_pBrowse, m_pProgramBrowse, m_pCheck, m_pVerify, m_pSdk, m_pLang, m_pSkin, m_pOk, m_pCancel};
 }
 

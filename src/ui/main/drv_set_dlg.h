@@ -65,7 +65,7 @@ private:
     bool StoreProfileField();
     void WriteLangIni();
     void SkinControls();
-    [[nodiscard]] std::array<CPngBtn*, 9> Buttons() const;
+    [[nodiscard]] std::array<CPngBtn*, 10> Buttons() const;
     void PaintGround(QPainter& p) const;
     void Label(QPainter& p, const QWidget* above, const char* text_id) const;
 
