@@ -176,7 +176,6 @@ bool CDrvSetDlg::Init() {
     for (CPngBtn* b : Buttons()) {
         if (b) b->SetBackground(ground);
     }
-    if (m_pVerify) m_pVerify->SetBackground(ground);
 
     if (const ProfileData* p = m_wnd.CurrentProfile()) {
         const std::string field = FieldToUtf8(p->szSound);
@@ -334,7 +333,6 @@ void CDrvSetDlg::SkinControls() {
     for (CPngBtn* b : Buttons()) {
         if (b) b->ReloadPictures();
     }
-    if (m_pVerify) m_pVerify->ReloadPictures();
 }
 
 std::array<CPngBtn*, 10> CDrvSetDlg::Buttons() const {
