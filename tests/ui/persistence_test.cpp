@@ -137,7 +137,8 @@ TEST(Persistence, AnUnpluggedDeviceIsMarkedAndApplyToItSaysSo) {
     EXPECT_FALSE(item->dimmed);
     f.sim->Mouse()->Unplug();
     QTRY_VERIFY(item->dimmed);
-    EXPECT_EQ(item->caption, connected + " (" + f.wnd->Skin().Text("tc_devoff") + ")");
+    EXPECT_EQ(item->caption, connected);
+    EXPECT_EQ(item->note, f.wnd->Skin().Text("tc_devoff"));
     const std::vector<std::uint8_t> before = f.sim->Mouse()->Block(4);
     WindowFixture::Click(f.wnd->Btn(CQuobelDlg::kApply));
     ASSERT_EQ(f.modals.opened.size(), 1u);  // the message, no progress window

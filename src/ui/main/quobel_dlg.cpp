@@ -548,10 +548,8 @@ void CQuobelDlg::MarkDeviceItem(DeviceKind kind) {
     if (!item) return;
     // A kind whose device is gone keeps its pages, greyed and said so.
     const bool on = Connected(kind);
-    QString caption = Text(kCaptions[Index(kind)]);
-    if (!on) caption += QStringLiteral(" (%1)").arg(Text("tc_devoff"));
-    m_pDevList->SetItem(item, caption, static_cast<std::uint32_t>(kind));
-    m_pDevList->SetItemDimmed(item, !on);
+    m_pDevList->SetItem(item, Text(kCaptions[Index(kind)]), static_cast<std::uint32_t>(kind));
+    m_pDevList->SetItemDimmed(item, !on, Text("tc_devoff"));
 }
 
 void CQuobelDlg::OnListItemClick(int id, TreeItem* item) {

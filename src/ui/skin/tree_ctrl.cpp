@@ -278,8 +278,10 @@ void CTreeCtrlEx::paintEvent(QPaintEvent*) {
     QPainter(this).drawImage(0, 0, frame);
 }
 
-void CTreeCtrlEx::SetItemDimmed(TreeItem* item, bool dimmed) {
-    if (item == nullptr || item->dimmed == dimmed) return;
+void CTreeCtrlEx::SetItemDimmed(TreeItem* item, bool dimmed, const QString& note) {
+    if (item == nullptr) return;
+    item->note = dimmed ? note : QString();
+    if (item->dimmed == dimmed) return;
     item->dimmed = dimmed;
     update();
 }
@@ -367,7 +369,9 @@ void CTreeCtrlEx::SetHovered(TreeItem* item) {
     if (item == m_pHover) return;
     m_pHover = item;
     // Long captions get their full text as tooltip.
-    if (item && item->caption.size() > kTooltipLongerThan) {
+    if (item && !item->note.isEmpty()) {
+        setToolTip(QStringLiteral("%1: %2").arg(item->caption, item->note));
+    } else if (item && item->caption.size() > kTooltipLongerThan) {
         setToolTip(item->caption);
     } else {
         setToolTip(QString());
@@ -458,6 +462,7 @@ AccessibleInfo CTreeCtrlEx::AccessiblePart(int index) const {
     AccessibleInfo info;
     info.role = QAccessible::ListItem;
     info.name = row.item->caption;
+    info.value = row.item->note;
     // A row that is only a picture is named by its list and its place in it.
     if (info.name.isEmpty()) info.name = QStringLiteral("%1 %2").arg(accessibleName()).arg(index + 1).trimmed();
     info.rect = QRect(0, (index - m_pScroll->value()) * m_nRowHeight, width(), m_nRowHeight);

@@ -42,6 +42,7 @@ struct TreeItem {
     QString caption;
     TreeItem* parent = nullptr;       // null for a top-level item
     bool dimmed = false;              // drawn greyed (a device that is not connected)
+    QString note;                     // why it is greyed: its tooltip and accessible value
     std::vector<std::unique_ptr<TreeItem>> children;
 };
 
@@ -70,7 +71,8 @@ public:
                            std::uint32_t value, std::uint32_t type);
     void SetItem(TreeItem* item, const QString& caption, std::uint32_t value);
     // Draws the item greyed (still selectable).
-    void SetItemDimmed(TreeItem* item, bool dimmed);
+    // A greyed row keeps its caption (it fits its box in every language); the note says why.
+    void SetItemDimmed(TreeItem* item, bool dimmed, const QString& note = {});
     void DeleteItem(TreeItem* item);
     void DeleteAll();
     void ToggleExpand(TreeItem* item);
