@@ -252,6 +252,12 @@ def desktop(session_root):
         d.stop()
 
 
+# The log on standard error; no read-back when a device arrives, so that a journey's
+# before-and-after dumps see only what the journey itself wrote (the read-back has tests
+# of its own).
+BASE_OPTIONS = {"Debug": 1, "VerifyOnArrival": 0}
+
+
 def make_program_dir(bin_dir, path, options):
     """A program folder of the build's files whose cfg.ini has the given [OPT] values."""
     os.makedirs(path)
@@ -272,7 +278,7 @@ def make_program_dir(bin_dir, path, options):
 @pytest.fixture(scope="session")
 def program_dir(bin_dir, session_root):
     """The build's program folder with the log going to standard error (Debug=1)."""
-    return make_program_dir(bin_dir, os.path.join(session_root, "prog"), {"Debug": 1})
+    return make_program_dir(bin_dir, os.path.join(session_root, "prog"), BASE_OPTIONS)
 
 
 _counter = [0]
@@ -359,7 +365,7 @@ class User:
     def configure(self, **options):
         """From now on this user's programs read a cfg.ini with these [OPT] values."""
         self.program_dir = make_program_dir(self.bin_dir, os.path.join(self.root, "prog"),
-                                            {"Debug": 1, **options})
+                                            {**BASE_OPTIONS, **options})
 
     def start(self, extra_args=(), wait=True):
         w = Window(self, extra_args)
