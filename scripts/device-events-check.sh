@@ -71,16 +71,17 @@ else echo "FAILED: plug: no new exchange in the trace" >&2; fail=1; fi
 # The plug above was read back too (and written, if an apply was cut short by the unplug):
 # wait until that is done before taking what the mouse holds.
 at_plug=$at
-wait_for "Verify: nothing to write" "$at_plug" || wait_for "Apply Over" "$at_plug"
+for _ in $(seq 100); do
+  tail -n +"$((at_plug + 1))" "$log" | grep -qE "Verify: nothing to write|Apply Over" && break
+  sleep 0.1
+done
 before=$("$ctl" sim dump mouse 2>/dev/null)
 at=$(lines); ctl unplug mouse; ctl forget mouse; ctl plug mouse
 check "forget: the mouse is read back and written again" "Verify: the mouse does not hold the current profile" "$at"
-check "forget: the write is done" "Apply Over" "$at"
-# Known fault, left open: the mode block's report rates (08) are not always written back
-# after a power loss yet, so only the other blocks are compared here.
-blocks_but_mode() { grep -v '^08:'; }
-if [ "$("$ctl" sim dump mouse 2>/dev/null | blocks_but_mode)" = "$(echo "$before" | blocks_but_mode)" ]; then
-  echo "ok: forget: the mouse holds what it held (the mode block aside)"
+# The write that follows that check, not an earlier apply's end.
+at=$(grep -nF "Verify: the mouse does not hold" "$log" | tail -n 1 | cut -d: -f1)
+check "forget: the write is done" "Apply Over" "${at:-0}"
+if [ "$("$ctl" sim dump mouse 2>/dev/null)" = "$before" ]; then echo "ok: forget: the mouse holds what it held"
 else echo "FAILED: forget: the mouse's blocks differ from before" >&2; fail=1; fi
 
 at=$(lines); ctl notify mouse 02 03 00 00

@@ -171,6 +171,7 @@ void ApplyThreads::Loop(std::stop_token st, ApplyThreadCtx& c) {
         // came after it: it is closed at the end either way.
         ProgressSink* sink = (flags & kApplyProgress) ? window.get() : nullptr;
         if (c.pDev == nullptr || (handle == 0 && !go_with_no_dev_)) {
+            c.nUnwritten |= flags & RestoreFlags(c.kind);
             // A progress window waits for this apply: it does not close as if it had worked.
             if (window) {
                 reporter_.Report("Error", kApplyFailedText);
@@ -182,9 +183,14 @@ void ApplyThreads::Loop(std::stop_token st, ApplyThreadCtx& c) {
         ApplyInput in = profile_.Snapshot();  // the thread's own copies
         const std::uint32_t id = in.profile->dwProfileID;
         std::optional<VerifyResult> checked;
+        bool rewrite = false;
         if (verify && handle != 0 && id != 0) {
             checked = c.pDev->Verify(*in.profile);
-            if (checked->state == VerifyState::Different) {
+            // An apply cut short (an unplug, a failed report) left blocks that the check
+            // cannot read back: they are written again too.
+            rewrite = checked->state == VerifyState::Different ||
+                      (checked->state == VerifyState::Equal && c.nUnwritten != 0);
+            if (rewrite) {
                 LogPrint("Verify: the %s does not hold the current profile: writing it again",
                          std::string(KindName(c.kind)).c_str());
                 flags |= RestoreFlags(c.kind);
@@ -195,7 +201,10 @@ void ApplyThreads::Loop(std::stop_token st, ApplyThreadCtx& c) {
         int result = 1;
         if (write) {
             result = c.pDev->ApplySetting(*in.profile, in.macros, sink, flags);
-            if (result == 0) {
+            if (result != 0) {
+                c.nUnwritten &= ~flags;
+            } else {
+                c.nUnwritten |= flags & RestoreFlags(c.kind);
                 std::string text = kApplyFailedText;
                 if (const std::string note = c.pDev->FailureNote(c.kind); !note.empty()) text += "\n" + note;
                 reporter_.Report("Error", text);
@@ -204,7 +213,7 @@ void ApplyThreads::Loop(std::stop_token st, ApplyThreadCtx& c) {
         }
         if (window) window->Close();
         if (checked && verify_listener_)
-            verify_listener_(c.kind, *checked, checked->state == VerifyState::Different, result);
+            verify_listener_(c.kind, *checked, rewrite, result);
         LogPrint(write ? "Apply Over" : "Verify: nothing to write");
         c.bBusy = false;
     }

@@ -269,6 +269,60 @@ private:
     bool open_ = false;
 };
 
+// A device whose first apply fails before it writes anything, as one unplugged midway.
+class FailingOnceTarget final : public ApplyTarget {
+public:
+    explicit FailingOnceTarget(ApplyTarget& inner) : inner_(inner) {}
+    [[nodiscard]] unsigned long long Handle() const override { return inner_.Handle(); }
+    int ApplySetting(ProfileData& p, MacroList& m, ProgressSink* sink, std::uint32_t flags) override {
+        if (!failed_) {
+            failed_ = true;
+            failed.release();
+            return 0;
+        }
+        return inner_.ApplySetting(p, m, sink, flags);
+    }
+    [[nodiscard]] VerifyResult Verify(const ProfileData& p) override { return inner_.Verify(p); }
+    std::binary_semaphore failed{0};
+
+private:
+    ApplyTarget& inner_;
+    bool failed_ = false;
+};
+
+// The matrix cannot be read back: a check after an apply that failed writes it again even
+// though the blocks it can read are equal; once written, the next check writes nothing.
+TEST(Verify, ACheckAfterAFailedApplyWritesWhatTheCheckCannotSee) {
+    Devices d;
+    ASSERT_NO_FATAL_FAILURE(d.ApplyAll());
+    LockedProfile published;
+    published.Set(*d.profile, d.macros);
+    CollectingReporter reporter;
+    ApplyThreads threads(published, reporter);
+    std::counting_semaphore<8> checked{0};
+    std::vector<std::pair<bool, int>> heard;
+    threads.SetVerifyListener([&](DeviceKind, const VerifyResult& r, bool reapplied, int result) {
+        EXPECT_EQ(r.state, VerifyState::Equal);
+        heard.emplace_back(reapplied, result);
+        checked.release();
+    });
+    DeviceApplyTarget device(d.Dev(DeviceKind::Mouse));
+    FailingOnceTarget failing(device);
+    ASSERT_TRUE(threads.StartApplyThread(DeviceKind::Mouse, failing));
+    ASSERT_TRUE(threads.RequestApply(DeviceKind::Mouse, kMsApplyKeys));
+    failing.failed.acquire();
+    (void)d.TakeTrace();
+    ASSERT_TRUE(threads.RequestVerify(DeviceKind::Mouse));
+    checked.acquire();
+    EXPECT_NE(d.TakeTrace().find("SET dev 06"), std::string::npos) << "the matrix is written again";
+    ASSERT_TRUE(threads.RequestVerify(DeviceKind::Mouse));
+    checked.acquire();
+    threads.StopApplyThreads();
+    EXPECT_FALSE(HasSet(d.TakeTrace()));
+    EXPECT_EQ(heard, (std::vector<std::pair<bool, int>>{{true, 1}, {false, 1}}));
+    EXPECT_EQ(reporter.messages.size(), 1u) << "the failed apply is told once";
+}
+
 // A check that joins a waiting request checks first, and that apply still writes its
 // blocks even when the device holds the profile.
 TEST(Verify, ACheckJoiningAWaitingRequestKeepsItsWrite) {
