@@ -3,7 +3,9 @@ recording that stays with the macro it started on."""
 
 import os
 
-from conftest import extents, has_state, value_of, wait_until
+import pytest
+
+from conftest import KnownFault, extents, has_state, known_fault, value_of, wait_until
 
 
 def open_editor(app):
@@ -41,6 +43,21 @@ def new_macro(app, user, tree, name):
     return row
 
 
+def holds_keyboard(box):
+    """Waits until a box that just opened has the keyboard (keys pressed before go elsewhere)."""
+    wait_until(f"{box.name!r} to hold the keyboard", lambda: has_state(box, "active") or has_state(box, "focused"))
+
+
+def capture_key(app, key, shown):
+    """In the open key box: presses a key, waits until the box shows it, OK."""
+    box = app.find("dialog|window", "Press a key")
+    holds_keyboard(box)
+    app.press(key)
+    wait_until(f"{shown} captured", lambda: value_of(app.find("text", "Press a key", within=box)) == shown)
+    app.click(app.find("push button", "OK", within=box))
+    wait_until("the key box closed", lambda: not app.find_all("dialog|window", "Press a key"))
+
+
 def insert(app, item):
     """Chooses an entry of the Insert menu with the mouse."""
     app.click(app.find("push button", "Insert event"))
@@ -54,15 +71,11 @@ def test_new_macro_and_events_from_the_menus(app, user):
 
     # A key press asks for its key first.
     insert(app, "Insert key press")
-    box = app.find("dialog|window", "Press a key")
-    app.press("x")
-    wait_until("X captured",
-               lambda: value_of(app.find("text", "Press a key", within=box)) == "X")
-    app.click(app.find("push button", "OK", within=box))
+    capture_key(app, "x", "X")
     app.find("list item", "X", within=app.find("list", "Events"))
-    wait_until("the key press saved", lambda: events(user, "Burst")[:1] == [("X", True, 0)])
+    wait_until("the key press saved", lambda: events(user, "Burst") == [("X", True, 0)])
 
-    # A delay asks for its length first.
+    # A delay asks for its length; it is kept as the pause after the press.
     insert(app, "Insert delay")
     field = app.find("text", "Delay in milliseconds:")
     app.click(field)
@@ -70,7 +83,29 @@ def test_new_macro_and_events_from_the_menus(app, user):
     app.type("250")
     app.click(app.find("push button", "OK", within=app.top_of(field)))
     app.find("list item", "250 ms", within=app.find("list", "Events"))
-    wait_until("the delay saved", lambda: any(d == 250 for _, _, d in events(user, "Burst")))
+    wait_until("the delay saved", lambda: events(user, "Burst") == [("X", True, 250)])
+
+    # A cancelled "New group" from the macro's own menu leaves the macro and its events:
+    # the next insert adds to them instead of saving an emptied list.
+    app.click(app.find("list item", "Burst", within=tree), button=3)
+    app.click(app.find("menu item", "New group"))
+    field = app.find("text", "Name of the group:")
+    app.click(app.find("push button", "Cancel", within=app.top_of(field)))
+    wait_until("the name box closed", lambda: not app.find_all("text", "Name of the group:"))
+    insert(app, "Insert key release")
+    capture_key(app, "x", "X")
+    wait_until("the release saved after the press",
+               lambda: events(user, "Burst") == [("X", True, 250), ("X", False, 0)])
+
+
+def start_recording(app):
+    app.click(app.find("check box", "Start recording"))
+    app.find("check box", "Stop recording")
+
+
+def stop_recording(app):
+    app.click(app.find("check box", "Stop recording"))
+    app.find("check box", "Start recording")
 
 
 def test_recording_stays_with_its_macro(app, user):
@@ -78,8 +113,7 @@ def test_recording_stays_with_its_macro(app, user):
     new_macro(app, user, tree, "Other")
     first = new_macro(app, user, tree, "Taken")
 
-    app.click(app.find("check box", "Start recording"))
-    app.find("check box", "Stop recording")
+    start_recording(app)
     app.press("a")
     app.find("list item", "A", within=app.find("list", "Events"))
 
@@ -90,9 +124,30 @@ def test_recording_stays_with_its_macro(app, user):
     app.find("list item", "B", within=app.find("list", "Events"))
     assert has_state(first, "selected") and not has_state(other, "selected"), app.dump_tree(tree)
 
-    app.click(app.find("check box", "Stop recording"))
-    app.find("check box", "Start recording")
+    stop_recording(app)
     wait_until("the recording saved into Taken",
                lambda: [(n, p) for n, p, _ in events(user, "Taken")] ==
                [("A", True), ("A", False), ("B", True), ("B", False)])
     assert events(user, "Other") == []
+
+
+@pytest.mark.xfail(strict=True, raises=KnownFault,
+                   reason="the release of the Enter that closes the refusal box is recorded")
+def test_enter_in_the_refusal_box_is_not_recorded(app, user):
+    tree = open_editor(app)
+    new_macro(app, user, tree, "Taken")
+    start_recording(app)
+    app.press("a")
+    app.find("list item", "A", within=app.find("list", "Events"))
+
+    # An edit while recording is refused; Enter closes the message.
+    app.click(app.find("push button", "Insert event"))
+    refused = app.find("dialog|alert", "Recording is running. Stop recording first.")
+    holds_keyboard(refused)
+    app.press("Return")
+    wait_until("the message closed",
+               lambda: not app.find_all("dialog|alert", "Recording is running. Stop recording first."))
+    stop_recording(app)
+    wait_until("the recording saved", lambda: user.macro("Taken")["events"])
+    with known_fault():
+        assert [(n, p) for n, p, _ in events(user, "Taken")] == [("A", True), ("A", False)]
