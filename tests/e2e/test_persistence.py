@@ -9,6 +9,7 @@ import pytest
 
 from conftest import is_checked, value_of, wait_until
 from test_mouse import blocks, button
+from test_settings import set_link
 
 DISABLED = "0x080000a2"
 
@@ -35,6 +36,31 @@ def test_edit_kept_when_the_window_closes_without_apply(user, close):
     assert button(p, p["mouse"]["mode"], 5)["function"] == DISABLED, "pro.dct holds the edit"
     again = user.start()
     assert value_of(again.find("push button", "Button 5")) == "Disabled"
+
+
+def test_program_link_kept_without_apply(user):
+    app = user.start()
+    set_link(app, "e2elinked")
+    app.click(app.find("push button", "Exit"))
+    assert app.wait_exit() == 0
+    assert user.profile()["sound"] == "e2elinked"
+    again = user.start()
+    again.click(again.find("push button", "Settings"))
+    assert value_of(again.find("text", "Program that selects this profile")) == "e2elinked"
+
+
+def test_palette_ok_without_a_choice_keeps_the_colour(app, user):
+    app.click(app.find("push button", "DPI"))
+    swatch = app.find("push button", "DPI 3 Colour")
+    colour = value_of(swatch)
+    app.double_click(swatch)
+    app.click(app.find("push button", "OK"))
+    wait_until("the palette closed", app._only_main_window)
+    assert value_of(app.find("push button", "DPI 3 Colour")) == colour
+    app.apply()
+    app.click(app.find("push button", "Exit"))
+    assert app.wait_exit() == 0
+    assert dpi_level(user.profile(), 3)["colour"] == colour
 
 
 def dpi_level(profile, level):
