@@ -151,3 +151,32 @@ def test_enter_in_the_refusal_box_is_not_recorded(app, user):
     wait_until("the recording saved", lambda: user.macro("Taken")["events"])
     with known_fault():
         assert [(n, p) for n, p, _ in events(user, "Taken")] == [("A", True), ("A", False)]
+
+
+def test_arrow_keys_captured_and_large_delay(app, user):
+    tree = open_editor(app)
+    first = new_macro(app, user, tree, "One")
+    second = new_macro(app, user, tree, "Two")
+
+    # Up in the key box is the key, not a move to the macro above.
+    insert(app, "Insert key press")
+    capture_key(app, "Up", "Up")
+    wait_until("Up saved into Two", lambda: [(n, p) for n, p, _ in events(user, "Two")] == [("Up", True)])
+    assert has_state(second, "selected") and not has_state(first, "selected"), app.dump_tree(tree)
+    assert events(user, "One") == []
+
+    # A delay too large for the box is the largest one, not the smallest.
+    insert(app, "Insert delay")
+    field = app.find("text", "Delay in milliseconds:")
+    app.click(field)
+    app.press("ctrl+a")
+    app.type("99999999999")
+    app.click(app.find("push button", "OK", within=app.top_of(field)))
+    delay = wait_until("the delay saved", lambda: events(user, "Two")[0][2])
+    assert delay > 1000, events(user, "Two")   # the ceiling (25627 ms here), not 1 ms
+
+    # A click on the empty part of the list shows no macro.
+    _, _, w, h = extents(tree)
+    app.click(tree, at=(w // 2, h - 6))
+    wait_until("no macro selected", lambda: not has_state(second, "selected"))
+    wait_until("the event list empty", lambda: not app.find_all("list item", within=app.find("list", "Events")))
