@@ -553,6 +553,11 @@ class Window:
         px, py = (x + w // 2, y + h // 2) if at is None else (x + at[0], y + at[1])
         pointer_click(self.x, px, py, button)
 
+    def hover(self, acc):
+        """Moves the pointer onto the middle of the control without pressing."""
+        x, y, w, h = wait_until(f"{acc.name!r} on the screen", lambda: _on_screen(acc))
+        pointer_move(self.x, x + w // 2, y + h // 2)
+
     def double_click(self, acc):
         x, y, w, h = wait_until(f"{acc.name!r} on the screen", lambda: _on_screen(acc))
         pointer_click(self.x, x + w // 2, y + h // 2, count=2)

@@ -1,0 +1,182 @@
+"""The macro editor: its context menu and its Insert menu chosen with the mouse, and a
+recording that stays with the macro it started on."""
+
+import os
+
+import pytest
+
+from conftest import KnownFault, extents, has_state, known_fault, value_of, wait_until
+
+
+def open_editor(app):
+    """Opens the editor from the main window; returns the macro list."""
+    app.click(app.find("push button", "Macros"))
+    return app.find("list", "Macros")
+
+
+def macro_file(user, name):
+    return os.path.join(user.data_dir, "Mac", name + ".mck")
+
+
+def macro_names(user):
+    return [line.split(" ", 1)[1] for line in user.ctl("macros", "list").stdout.splitlines() if " " in line]
+
+
+def events(user, name):
+    """[(key name, press, delay)] of a saved macro."""
+    return [(e["name"], e["press"], e["delay_ms"]) for e in user.macro(name)["events"]]
+
+
+def new_macro(app, user, tree, name):
+    """Right-click on the empty part of the list, "New macro" with the mouse, a name, OK."""
+    _, _, w, h = extents(tree)
+    app.click(tree, button=3, at=(w // 2, h - 6))
+    app.click(app.find("menu item", "New macro"))
+    field = app.find("text", "Name of the macro:")
+    app.click(field)
+    app.type(name)
+    app.click(app.find("push button", "OK", within=app.top_of(field)))
+    wait_until(f"{name} saved in the data folder", lambda: os.path.exists(macro_file(user, name)))
+    wait_until(f"{name} listed by quobelctl", lambda: name in macro_names(user))
+    row = app.find("list item", name, within=tree)
+    wait_until(f"{name} selected", lambda: has_state(row, "selected"))
+    return row
+
+
+def holds_keyboard(box):
+    """Waits until a box that just opened has the keyboard (keys pressed before go elsewhere)."""
+    wait_until(f"{box.name!r} to hold the keyboard", lambda: has_state(box, "active") or has_state(box, "focused"))
+
+
+def capture_key(app, key, shown):
+    """In the open key box: presses a key, waits until the box shows it, OK."""
+    box = app.find("dialog|window", "Press a key")
+    holds_keyboard(box)
+    app.press(key)
+    wait_until(f"{shown} captured", lambda: value_of(app.find("text", "Press a key", within=box)) == shown)
+    app.click(app.find("push button", "OK", within=box))
+    wait_until("the key box closed", lambda: not app.find_all("dialog|window", "Press a key"))
+
+
+def insert(app, item):
+    """Chooses an entry of the Insert menu with the mouse."""
+    app.click(app.find("push button", "Insert event"))
+    app.click(app.find("menu item", item))
+
+
+def test_new_macro_and_events_from_the_menus(app, user):
+    tree = open_editor(app)
+    new_macro(app, user, tree, "Burst")
+    assert events(user, "Burst") == []
+
+    # A key press asks for its key first.
+    insert(app, "Insert key press")
+    capture_key(app, "x", "X")
+    app.find("list item", "X", within=app.find("list", "Events"))
+    wait_until("the key press saved", lambda: events(user, "Burst") == [("X", True, 0)])
+
+    # A delay asks for its length; it is kept as the pause after the press.
+    insert(app, "Insert delay")
+    field = app.find("text", "Delay in milliseconds:")
+    app.click(field)
+    app.press("ctrl+a")
+    app.type("250")
+    app.click(app.find("push button", "OK", within=app.top_of(field)))
+    app.find("list item", "250 ms", within=app.find("list", "Events"))
+    wait_until("the delay saved", lambda: events(user, "Burst") == [("X", True, 250)])
+
+    # A cancelled "New group" from the macro's own menu leaves the macro and its events:
+    # the next insert adds to them instead of saving an emptied list.
+    app.click(app.find("list item", "Burst", within=tree), button=3)
+    app.click(app.find("menu item", "New group"))
+    field = app.find("text", "Name of the group:")
+    app.click(app.find("push button", "Cancel", within=app.top_of(field)))
+    wait_until("the name box closed", lambda: not app.find_all("text", "Name of the group:"))
+    insert(app, "Insert key release")
+    capture_key(app, "x", "X")
+    wait_until("the release saved after the press",
+               lambda: events(user, "Burst") == [("X", True, 250), ("X", False, 0)])
+
+
+def start_recording(app):
+    app.click(app.find("check box", "Start recording"))
+    app.find("check box", "Stop recording")
+
+
+def stop_recording(app):
+    app.click(app.find("check box", "Stop recording"))
+    app.find("check box", "Start recording")
+
+
+def test_recording_stays_with_its_macro(app, user):
+    tree = open_editor(app)
+    new_macro(app, user, tree, "Other")
+    first = new_macro(app, user, tree, "Taken")
+
+    start_recording(app)
+    app.press("a")
+    app.find("list item", "A", within=app.find("list", "Events"))
+
+    # A click on the other macro while recording leaves the selection where it was.
+    other = app.find("list item", "Other", within=tree)
+    app.click(other)
+    app.press("b")
+    app.find("list item", "B", within=app.find("list", "Events"))
+    assert has_state(first, "selected") and not has_state(other, "selected"), app.dump_tree(tree)
+
+    stop_recording(app)
+    wait_until("the recording saved into Taken",
+               lambda: [(n, p) for n, p, _ in events(user, "Taken")] ==
+               [("A", True), ("A", False), ("B", True), ("B", False)])
+    assert events(user, "Other") == []
+
+
+@pytest.mark.xfail(strict=True, raises=KnownFault,
+                   reason="the release of the Enter that closes the refusal box is recorded")
+def test_enter_in_the_refusal_box_is_not_recorded(app, user):
+    tree = open_editor(app)
+    new_macro(app, user, tree, "Taken")
+    start_recording(app)
+    app.press("a")
+    app.find("list item", "A", within=app.find("list", "Events"))
+
+    # An edit while recording is refused; Enter closes the message.
+    app.click(app.find("push button", "Insert event"))
+    refused = app.find("dialog|alert", "Recording is running. Stop recording first.")
+    holds_keyboard(refused)
+    app.press("Return")
+    wait_until("the message closed",
+               lambda: not app.find_all("dialog|alert", "Recording is running. Stop recording first."))
+    stop_recording(app)
+    wait_until("the recording saved", lambda: user.macro("Taken")["events"])
+    with known_fault():
+        assert [(n, p) for n, p, _ in events(user, "Taken")] == [("A", True), ("A", False)]
+
+
+def test_arrow_keys_captured_and_large_delay(app, user):
+    tree = open_editor(app)
+    first = new_macro(app, user, tree, "One")
+    second = new_macro(app, user, tree, "Two")
+
+    # Up in the key box is the key, not a move to the macro above.
+    insert(app, "Insert key press")
+    capture_key(app, "Up", "Up")
+    wait_until("Up saved into Two", lambda: [(n, p) for n, p, _ in events(user, "Two")] == [("Up", True)])
+    assert has_state(second, "selected") and not has_state(first, "selected"), app.dump_tree(tree)
+    assert events(user, "One") == []
+
+    # A delay too large for the box is the largest one, not the smallest.
+    insert(app, "Insert delay")
+    field = app.find("text", "Delay in milliseconds:")
+    app.click(field)
+    app.press("ctrl+a")
+    app.type("99999999999")
+    app.click(app.find("push button", "OK", within=app.top_of(field)))
+    delay = wait_until("the delay saved", lambda: events(user, "Two")[0][2])
+    assert delay > 1000, events(user, "Two")   # the ceiling (25627 ms here), not 1 ms
+
+    # A click on the empty part of the list shows no macro.
+    _, _, w, h = extents(tree)
+    app.click(tree, at=(w // 2, h - 6))
+    wait_until("no macro selected", lambda: not has_state(second, "selected"))
+    wait_until("the event list empty", lambda: not app.find_all("list item", within=app.find("list", "Events")))
