@@ -131,8 +131,6 @@ def test_recording_stays_with_its_macro(app, user):
     assert events(user, "Other") == []
 
 
-@pytest.mark.xfail(strict=True, raises=KnownFault,
-                   reason="the release of the Enter that closes the refusal box is recorded")
 def test_enter_in_the_refusal_box_is_not_recorded(app, user):
     tree = open_editor(app)
     new_macro(app, user, tree, "Taken")
@@ -149,8 +147,7 @@ def test_enter_in_the_refusal_box_is_not_recorded(app, user):
                lambda: not app.find_all("dialog|alert", "Recording is running. Stop recording first."))
     stop_recording(app)
     wait_until("the recording saved", lambda: user.macro("Taken")["events"])
-    with known_fault():
-        assert [(n, p) for n, p, _ in events(user, "Taken")] == [("A", True), ("A", False)]
+    assert [(n, p) for n, p, _ in events(user, "Taken")] == [("A", True), ("A", False)]
 
 
 def test_arrow_keys_captured_and_large_delay(app, user):

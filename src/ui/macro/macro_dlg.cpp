@@ -456,6 +456,7 @@ void CMacroDlg::OnRecordButton() {
             return;
         }
         m_bRecording = true;
+        m_recordHeld.clear();
         m_recordRow = SelectedMacroRow();
         ShowRecordButton();
         ClearEvents();
@@ -474,6 +475,13 @@ void CMacroDlg::OnRecordButton() {
 void CMacroDlg::RecordKey(int vk, bool release) {
     // A key without a code would end the event list where it stands; it is not recorded.
     if (vk <= 0) return;
+    // A release whose press came before the recording, or went to a box this window
+    // opened (the Enter that closes "recording is running"), is not the user's macro.
+    if (release) {
+        if (m_recordHeld.erase(vk) == 0) return;
+    } else {
+        m_recordHeld.insert(vk);
+    }
     std::vector<EventRow> rows = Rows();
     const bool auto_delay = m_pAutoDelay && m_pAutoDelay->IsChecked();
     const int added = MacroRecorder::Step(vk, release, m_clock(), auto_delay, m_limits, rows);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,7 @@ private:
     std::function<std::int64_t()> m_clock;
     IdGenerator* m_ids;
     bool m_bRecording = false;
+    std::set<int> m_recordHeld;  // keys pressed since the recording started
     TreeItem* m_recordRow = nullptr;  // the macro being recorded
     bool m_bFlushed = false;
 
