@@ -145,6 +145,9 @@ function(quobel_add_layer_tests layer)
   quobel_warnings(test_${layer})
   if(layer STREQUAL "ui")
     quobel_precompile(test_${layer} ${QUOBEL_PCH_QT} <QSignalSpy> <QTest> ${QUOBEL_PCH_TEST})
+    # It includes GLib's headers, whose 'signals' field Qt's keyword macro would break.
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/ui/rate_sys_page_test.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   else()
     quobel_precompile(test_${layer} ${QUOBEL_PCH_TEST})
   endif()
