@@ -64,6 +64,16 @@ def insert(app, item):
     app.click(app.find("menu item", item))
 
 
+def insert_delay(app, typed):
+    """Insert menu → "Insert delay", the length typed into its prompt, OK."""
+    insert(app, "Insert delay")
+    field = app.find("text", "Delay in milliseconds:")
+    app.click(field)
+    app.press("ctrl+a")
+    app.type(typed)
+    app.click(app.find("push button", "OK", within=app.top_of(field)))
+
+
 def test_new_macro_and_events_from_the_menus(app, user):
     tree = open_editor(app)
     new_macro(app, user, tree, "Burst")
@@ -76,12 +86,7 @@ def test_new_macro_and_events_from_the_menus(app, user):
     wait_until("the key press saved", lambda: events(user, "Burst") == [("X", True, 0)])
 
     # A delay asks for its length; it is kept as the pause after the press.
-    insert(app, "Insert delay")
-    field = app.find("text", "Delay in milliseconds:")
-    app.click(field)
-    app.press("ctrl+a")
-    app.type("250")
-    app.click(app.find("push button", "OK", within=app.top_of(field)))
+    insert_delay(app, "250")
     app.find("list item", "250 ms", within=app.find("list", "Events"))
     wait_until("the delay saved", lambda: events(user, "Burst") == [("X", True, 250)])
 
@@ -163,12 +168,7 @@ def test_arrow_keys_captured_and_large_delay(app, user):
     assert events(user, "One") == []
 
     # A delay too large for the box is the largest one, not the smallest.
-    insert(app, "Insert delay")
-    field = app.find("text", "Delay in milliseconds:")
-    app.click(field)
-    app.press("ctrl+a")
-    app.type("99999999999")
-    app.click(app.find("push button", "OK", within=app.top_of(field)))
+    insert_delay(app, "99999999999")
     delay = wait_until("the delay saved", lambda: events(user, "Two")[0][2])
     assert delay > 1000, events(user, "Two")   # the ceiling (25627 ms here), not 1 ms
 
