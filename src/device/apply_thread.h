@@ -164,8 +164,8 @@ struct ApplyThreadCtx {
     std::uint32_t nFlag = 0;                   // flags of the latest request
     std::shared_ptr<ProgressLink> pProgress;   // the progress window of a pending request
     bool bVerify = false;                      // guarded by request: the next apply checks first
-    std::uint32_t nUnwritten = 0;              // apply thread only: blocks an apply failed to write,
-                                               // which a check cannot see (matrix, macros, colours)
+    std::uint32_t nUnwritten = 0;              // apply thread only: blocks an apply failed to write;
+                                               // the next check writes them (not all read back)
     std::jthread thread;                       // last: stopped and joined first
 };
 
