@@ -156,8 +156,8 @@ QAccessibleInterface* GridOf(QWidget* panel) {
 }
 
 TEST(ColorPicker, TabReachesThePresetGridWhoseKeysMoveAndChooseAsAClickDoes) {
-    InstallAccessibility();
     SwatchFixture f;
+    InstallAccessibility();  // once the application is there
     f.host.modals.AnswerNext([&](QDialog& d) {
         auto* panel = qobject_cast<CColorPanelDlg*>(&d);
         if (!panel) return 2;
@@ -207,8 +207,8 @@ TEST(ColorPicker, TabReachesThePresetGridWhoseKeysMoveAndChooseAsAClickDoes) {
 }
 
 TEST(ColorPicker, AScreenReaderReadsEveryPresetAndWhichOneIsChosen) {
-    InstallAccessibility();
     TestPageHost host;
+    InstallAccessibility();
     CColorPanelDlg panel(host, &host.window, CColorPanelDlg::CellColour(2, 3));
     panel.show();
     QAccessibleInterface* grid = GridOf(&panel);
