@@ -237,10 +237,15 @@ def test_rename_a_macro_and_refused_rename(app, user):
     assert sorted(r.name for r in app.find_all("list item", within=tree)) == ["Fresh", "Other"]
 
 
-def delete_macro(app, user, tree, name):
-    """Right-click → Delete, OK in the question; waits until the file and the row are gone."""
+def delete_row(app, tree, name):
+    """Right-click on a macro or group → Delete, OK in the question."""
     macro_menu(app, tree, name, "Delete")
     answer_box(app, "Delete the selected item? This cannot be undone.")
+
+
+def delete_macro(app, user, tree, name):
+    """Deletes a macro from its menu; waits until the file and the row are gone."""
+    delete_row(app, tree, name)
     wait_until(f"{name} deleted", lambda: not os.path.exists(macro_file(user, name)))
     wait_until(f"{name} gone from the list", lambda: not app.find_all("list item", name, within=tree))
 
@@ -257,11 +262,14 @@ def test_delete_a_macro(app, user):
     no_events_shown(app)
 
 
+FILE_FIELD = "File name:|Directory:"
+
+
 def file_dialog(app, path, accept):
     """In the open file dialog (its button reads ACCEPT): the path typed into its file name
     field, then Enter. Not a click on the button: the field's completion list, open over
     the dialog once the typed name exists, takes the first click for itself."""
-    field = app.find("text", "File name:")
+    field = app.find("text", FILE_FIELD)
     box = app.top_of(field)
     app.find("push button", accept, within=box)
     app.click(field)
@@ -269,7 +277,7 @@ def file_dialog(app, path, accept):
     app.type(path)
     wait_until("the path typed", lambda: value_of(field) == path)
     app.press("Return")
-    wait_until("the file dialog closed", lambda: not app.find_all("text", "File name:"))
+    wait_until("the file dialog closed", lambda: not app.find_all("text", FILE_FIELD))
 
 
 def read_bytes(path):
@@ -283,6 +291,13 @@ def import_macro(app, tree, path):
     file_dialog(app, path, "Open")
 
 
+def export_folder(user):
+    """A folder of the test's own for exported files."""
+    out = os.path.join(user.root, "out")
+    os.makedirs(out)
+    return out
+
+
 def test_export_then_import_a_macro(app, user):
     tree = open_editor(app)
     new_macro(app, user, tree, "Trip")
@@ -291,9 +306,7 @@ def test_export_then_import_a_macro(app, user):
     wait_until("the delay saved", lambda: events(user, "Trip")[0][2] == 120)
     saved = events(user, "Trip")
 
-    out = os.path.join(user.root, "out")
-    os.makedirs(out)
-    target = os.path.join(out, "Trip.mck")
+    target = os.path.join(export_folder(user), "Trip.mck")
     macro_menu(app, tree, "Trip", "Export macro…")
     file_dialog(app, target, "Save")
     stored = read_bytes(macro_file(user, "Trip"))
@@ -313,3 +326,34 @@ def test_export_then_import_a_macro(app, user):
     wait_until("Trip listed by quobelctl", lambda: macro_names(user) == ["Trip"])
     app.find("list item", "Trip", within=tree)
     assert events(user, "Trip") == saved
+
+
+def test_export_then_import_a_group(app, user):
+    tree = open_editor(app)
+    list_menu(app, tree, "New group")
+    fill_prompt(app, "Name of the group:", "Set")
+    macro_menu(app, tree, "Set", "New macro")
+    fill_prompt(app, "Name of the macro:", "Inner")
+    inner = macro_file(user, "Set/Inner")
+    wait_until("Inner saved inside the group's folder", lambda: os.path.exists(inner))
+    add_key(app, user, "Set/Inner", "i", "I")
+    saved = events(user, "Set/Inner")
+
+    out = export_folder(user)
+    macro_menu(app, tree, "Set", "Export group…")
+    file_dialog(app, out, "Choose")
+    exported = os.path.join(out, "Set", "Inner.mck")
+    wait_until("the exported group", lambda: os.path.exists(exported) and read_bytes(exported) == read_bytes(inner))
+
+    delete_row(app, tree, "Set")
+    wait_until("the group's folder deleted", lambda: not os.path.exists(os.path.dirname(inner)))
+    wait_until("quobelctl lists no macro", lambda: macro_names(user) == [])
+    wait_until("the group gone from the list", lambda: not app.find_all("list item", within=tree))
+    no_events_shown(app)
+
+    list_menu(app, tree, "Import group…")
+    file_dialog(app, os.path.join(out, "Set"), "Choose")
+    wait_until("the group back in the data folder", lambda: os.path.exists(inner))
+    wait_until("quobelctl lists the macro in the group", lambda: macro_names(user) == ["Set/Inner"])
+    app.find("list item", "Set", within=tree)
+    assert events(user, "Set/Inner") == saved
