@@ -1,7 +1,9 @@
-"""The macro editor: its context menu and its Insert menu chosen with the mouse, and a
-recording that stays with the macro it started on."""
+"""The macro editor: its context menu and its Insert menu chosen with the mouse (new,
+rename, delete, export and import of a macro), and a recording that stays with the macro
+it started on."""
 
 import os
+import re
 
 import pytest
 
@@ -27,15 +29,33 @@ def events(user, name):
     return [(e["name"], e["press"], e["delay_ms"]) for e in user.macro(name)["events"]]
 
 
-def new_macro(app, user, tree, name):
-    """Right-click on the empty part of the list, "New macro" with the mouse, a name, OK."""
+def list_menu(app, tree, item):
+    """Right-click on the empty part of the macro list, then a left click on a menu item."""
     _, _, w, h = extents(tree)
     app.click(tree, button=3, at=(w // 2, h - 6))
-    app.click(app.find("menu item", "New macro"))
-    field = app.find("text", "Name of the macro:")
+    app.click(app.find("menu item", item))
+
+
+def macro_menu(app, tree, name, item):
+    """Right-click on a macro of the list, then a left click on an item of its menu."""
+    app.click(app.find("list item", name, within=tree), button=3)
+    app.click(app.find("menu item", item))
+
+
+def fill_prompt(app, prompt, text):
+    """Types TEXT into the open prompt (replacing what it holds), OK; waits until it closed."""
+    field = app.find("text", prompt)
     app.click(field)
-    app.type(name)
+    app.press("ctrl+a")
+    app.type(text)
     app.click(app.find("push button", "OK", within=app.top_of(field)))
+    wait_until("the prompt closed", lambda: not app.find_all("text", prompt))
+
+
+def new_macro(app, user, tree, name):
+    """Right-click on the empty part of the list, "New macro" with the mouse, a name, OK."""
+    list_menu(app, tree, "New macro")
+    fill_prompt(app, "Name of the macro:", name)
     wait_until(f"{name} saved in the data folder", lambda: os.path.exists(macro_file(user, name)))
     wait_until(f"{name} listed by quobelctl", lambda: name in macro_names(user))
     row = app.find("list item", name, within=tree)
@@ -58,6 +78,10 @@ def capture_key(app, key, shown):
     wait_until("the key box closed", lambda: not app.find_all("dialog|window", "Press a key"))
 
 
+def no_events_shown(app):
+    wait_until("the event list empty", lambda: not app.find_all("list item", within=app.find("list", "Events")))
+
+
 def insert(app, item):
     """Chooses an entry of the Insert menu with the mouse."""
     app.click(app.find("push button", "Insert event"))
@@ -67,11 +91,7 @@ def insert(app, item):
 def insert_delay(app, typed):
     """Insert menu → "Insert delay", the length typed into its prompt, OK."""
     insert(app, "Insert delay")
-    field = app.find("text", "Delay in milliseconds:")
-    app.click(field)
-    app.press("ctrl+a")
-    app.type(typed)
-    app.click(app.find("push button", "OK", within=app.top_of(field)))
+    fill_prompt(app, "Delay in milliseconds:", typed)
 
 
 def test_new_macro_and_events_from_the_menus(app, user):
@@ -92,8 +112,7 @@ def test_new_macro_and_events_from_the_menus(app, user):
 
     # A cancelled "New group" from the macro's own menu leaves the macro and its events:
     # the next insert adds to them instead of saving an emptied list.
-    app.click(app.find("list item", "Burst", within=tree), button=3)
-    app.click(app.find("menu item", "New group"))
+    macro_menu(app, tree, "Burst", "New group")
     field = app.find("text", "Name of the group:")
     app.click(app.find("push button", "Cancel", within=app.top_of(field)))
     wait_until("the name box closed", lambda: not app.find_all("text", "Name of the group:"))
@@ -176,4 +195,165 @@ def test_arrow_keys_captured_and_large_delay(app, user):
     _, _, w, h = extents(tree)
     app.click(tree, at=(w // 2, h - 6))
     wait_until("no macro selected", lambda: not has_state(second, "selected"))
-    wait_until("the event list empty", lambda: not app.find_all("list item", within=app.find("list", "Events")))
+    no_events_shown(app)
+
+
+def answer_box(app, text):
+    """Clicks OK in the message box that shows TEXT and waits until it has closed."""
+    box = app.find("dialog|alert", re.escape(text))
+    app.click(app.find("push button", "OK", within=box))
+    wait_until("the message closed", lambda: not app.find_all("dialog|alert", re.escape(text)))
+
+
+def add_key(app, user, name, key, shown):
+    insert(app, "Insert key press")
+    capture_key(app, key, shown)
+    wait_until(f"{shown} saved into {name}", lambda: events(user, name))
+
+
+def test_rename_a_macro_and_refused_rename(app, user):
+    tree = open_editor(app)
+    new_macro(app, user, tree, "Other")
+    new_macro(app, user, tree, "Old")
+    add_key(app, user, "Old", "q", "Q")
+    before = events(user, "Old")
+
+    macro_menu(app, tree, "Old", "Rename")
+    fill_prompt(app, "Name of the macro:", "Fresh")
+    wait_until("the file renamed", lambda: os.path.exists(macro_file(user, "Fresh"))
+               and not os.path.exists(macro_file(user, "Old")))
+    wait_until("quobelctl lists the new name", lambda: sorted(macro_names(user)) == ["Fresh", "Other"])
+    app.find("list item", "Fresh", within=tree)
+    assert not app.find_all("list item", "Old", within=tree), app.dump_tree(tree)
+    assert events(user, "Fresh") == before
+
+    # A name another macro has is refused; both stay as they were.
+    macro_menu(app, tree, "Fresh", "Rename")
+    fill_prompt(app, "Name of the macro:", "Other")
+    answer_box(app, "This name is already used here. Choose another name.")
+    assert sorted(macro_names(user)) == ["Fresh", "Other"]
+    assert events(user, "Fresh") == before and events(user, "Other") == []
+    assert os.path.exists(macro_file(user, "Fresh")) and os.path.exists(macro_file(user, "Other"))
+    assert sorted(r.name for r in app.find_all("list item", within=tree)) == ["Fresh", "Other"]
+
+
+def delete_row(app, tree, name):
+    """Right-click on a macro or group → Delete, OK in the question."""
+    macro_menu(app, tree, name, "Delete")
+    answer_box(app, "Delete the selected item? This cannot be undone.")
+
+
+def delete_macro(app, user, tree, name):
+    """Deletes a macro from its menu; waits until the file and the row are gone."""
+    delete_row(app, tree, name)
+    wait_until(f"{name} deleted", lambda: not os.path.exists(macro_file(user, name)))
+    wait_until(f"{name} gone from the list", lambda: not app.find_all("list item", name, within=tree))
+
+
+def test_delete_a_macro(app, user):
+    tree = open_editor(app)
+    new_macro(app, user, tree, "Keep")
+    new_macro(app, user, tree, "Gone")
+    add_key(app, user, "Gone", "g", "G")
+
+    delete_macro(app, user, tree, "Gone")
+    wait_until("quobelctl no longer lists it", lambda: macro_names(user) == ["Keep"])
+    app.find("list item", "Keep", within=tree)
+    no_events_shown(app)
+
+
+FILE_FIELD = "File name:|Directory:"
+
+
+def file_dialog(app, path, accept):
+    """In the open file dialog (its button reads ACCEPT): the path typed into its file name
+    field, then Enter. Not a click on the button: the field's completion list, open over
+    the dialog once the typed name exists, takes the first click for itself."""
+    field = app.find("text", FILE_FIELD)
+    box = app.top_of(field)
+    app.find("push button", accept, within=box)
+    app.click(field)
+    app.press("ctrl+a")
+    app.type(path)
+    wait_until("the path typed", lambda: value_of(field) == path)
+    app.press("Return")
+    wait_until("the file dialog closed", lambda: not app.find_all("text", FILE_FIELD))
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def import_macro(app, tree, path):
+    """Right-click on the empty part of the list → "Import macro…", the file chosen."""
+    list_menu(app, tree, "Import macro…")
+    file_dialog(app, path, "Open")
+
+
+def export_folder(user):
+    """A folder of the test's own for exported files."""
+    out = os.path.join(user.root, "out")
+    os.makedirs(out)
+    return out
+
+
+def test_export_then_import_a_macro(app, user):
+    tree = open_editor(app)
+    new_macro(app, user, tree, "Trip")
+    add_key(app, user, "Trip", "t", "T")
+    insert_delay(app, "120")
+    wait_until("the delay saved", lambda: events(user, "Trip")[0][2] == 120)
+    saved = events(user, "Trip")
+
+    target = os.path.join(export_folder(user), "Trip.mck")
+    macro_menu(app, tree, "Trip", "Export macro…")
+    file_dialog(app, target, "Save")
+    stored = read_bytes(macro_file(user, "Trip"))
+    wait_until("the exported file", lambda: os.path.exists(target) and read_bytes(target) == stored)
+
+    # The macro is still there: an import under its name is refused and changes nothing.
+    import_macro(app, tree, target)
+    answer_box(app, "This name is already used here. Choose another name.")
+    assert macro_names(user) == ["Trip"] and events(user, "Trip") == saved
+    assert len(app.find_all("list item", within=tree)) == 1, app.dump_tree(tree)
+
+    delete_macro(app, user, tree, "Trip")
+    assert macro_names(user) == []
+
+    import_macro(app, tree, target)
+    wait_until("Trip back in the data folder", lambda: os.path.exists(macro_file(user, "Trip")))
+    wait_until("Trip listed by quobelctl", lambda: macro_names(user) == ["Trip"])
+    app.find("list item", "Trip", within=tree)
+    assert events(user, "Trip") == saved
+
+
+def test_export_then_import_a_group(app, user):
+    tree = open_editor(app)
+    list_menu(app, tree, "New group")
+    fill_prompt(app, "Name of the group:", "Set")
+    macro_menu(app, tree, "Set", "New macro")
+    fill_prompt(app, "Name of the macro:", "Inner")
+    inner = macro_file(user, "Set/Inner")
+    wait_until("Inner saved inside the group's folder", lambda: os.path.exists(inner))
+    add_key(app, user, "Set/Inner", "i", "I")
+    saved = events(user, "Set/Inner")
+
+    out = export_folder(user)
+    macro_menu(app, tree, "Set", "Export group…")
+    file_dialog(app, out, "Choose")
+    exported = os.path.join(out, "Set", "Inner.mck")
+    wait_until("the exported group", lambda: os.path.exists(exported) and read_bytes(exported) == read_bytes(inner))
+
+    delete_row(app, tree, "Set")
+    wait_until("the group's folder deleted", lambda: not os.path.exists(os.path.dirname(inner)))
+    wait_until("quobelctl lists no macro", lambda: macro_names(user) == [])
+    wait_until("the group gone from the list", lambda: not app.find_all("list item", within=tree))
+    no_events_shown(app)
+
+    list_menu(app, tree, "Import group…")
+    file_dialog(app, os.path.join(out, "Set"), "Choose")
+    wait_until("the group back in the data folder", lambda: os.path.exists(inner))
+    wait_until("quobelctl lists the macro in the group", lambda: macro_names(user) == ["Set/Inner"])
+    app.find("list item", "Set", within=tree)
+    assert events(user, "Set/Inner") == saved

@@ -427,6 +427,18 @@ TEST_F(MacroDlgTest, NamesRenameAndTheMacroLimit) {
     EXPECT_EQ(FieldToUtf8(r->szName), "Beta");
     EXPECT_EQ(r->MacroID, id);
 
+    // A file of the new name made behind the list's back: refused, and Beta's file keeps
+    // its own name.
+    { std::ofstream(MacroFolder() + "/Gamma.mck") << "x"; }
+    AnswerText("Gamma");
+    RightClick(d.MacroTreeCtrl(), a);
+    ChooseMenuRow(kMacroRename);
+    EXPECT_EQ(a->caption, "Beta");
+    const std::optional<MacroRecord> kept = DecodeMacroFile(ReadAll(MacroFolder() + "/Beta.mck"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(FieldToUtf8(kept->szName), "Beta");
+    fs::remove(MacroFolder() + "/Gamma.mck");
+
     // A group holding a saved macro: the folder moves and the macro keeps its record.
     TreeItem* g = NewGroup("Old");
     TreeItem* inside = NewMacroIn(g, "Inner");

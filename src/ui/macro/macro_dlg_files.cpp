@@ -289,18 +289,22 @@ void CMacroDlg::Rename() {
     if (!group) {
         MacroRecord* record = m_macros.Find(row->rec.value);
         if (!record) return;
-        if (row == m_shownRow) StoreShown(*record);
-        SetField(record->szName, name->toStdString());
-        record->dwFlags |= kMacroFlagSettingsChanged;
-        (void)Flush(row);
         const fs::path new_fs = old_fs.parent_path() / (name->toStdString() + kMckExt);
-        // A move never replaces a file that is already there.
+        // A move never replaces a file that is already there (one made behind the list's
+        // back); the macro's file keeps its name then.
         if (fs::exists(new_fs, ec) && !fs::equivalent(new_fs, old_fs, ec)) {
             Info(QStringLiteral("Rename failed. err=0x%1").arg(EEXIST, 0, 16));
             return;
         }
+        if (row == m_shownRow) StoreShown(*record);
+        const std::string old_name = FieldToUtf8(record->szName);
+        SetField(record->szName, name->toStdString());
+        record->dwFlags |= kMacroFlagSettingsChanged;
+        (void)Flush(row);
         fs::rename(old_fs, new_fs, ec);
         if (ec) {
+            SetField(record->szName, old_name);
+            (void)Flush(row);
             Info(QStringLiteral("Rename failed. err=0x%1").arg(ec.value(), 0, 16));
             return;
         }
