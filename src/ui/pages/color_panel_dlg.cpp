@@ -39,8 +39,7 @@ QImage PanelFace() {
     p.drawRect(img.rect().adjusted(0, 0, -1, -1));
     for (int r = 0; r < CColorPanelDlg::kRows; ++r) {
         for (int c = 0; c < CColorPanelDlg::kCols; ++c) {
-            p.fillRect(CColorPanelDlg::CellRect(r, c),
-                       FromArgb(0xFF000000 | kPresets[static_cast<std::size_t>(r * CColorPanelDlg::kCols + c)]));
+            p.fillRect(CColorPanelDlg::CellRect(r, c), ToQColor(CColorPanelDlg::CellColour(r, c)));
         }
     }
     const QRect sr = CColorPanelDlg::SpectrumRect();
@@ -135,8 +134,7 @@ void CColorGrid::keyPressEvent(QKeyEvent* event) {
     event->accept();
     const int next = row * CColorPanelDlg::kCols + col;
     if (next == m_nCur) return;
-    m_nCur = next;
-    update();
+    SetCurrentCell(next);
     NotifyPartFocus(this, next);
 }
 
