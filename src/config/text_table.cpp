@@ -75,6 +75,8 @@ constexpr std::array<std::string_view, kTextCount> kIds{
     "tc_dir_acw",
     // Device access: the read-back switch, the udev rule, a device held by another program
     "tc_verify", "tc_noaccess", "tc_udev_ask", "tc_udev_ok", "tc_udev_fail", "tc_openfail",
+    // The colour panel's channel fields
+    "tc_red", "tc_green", "tc_blue",
 };
 
 using IdIndex = std::pair<std::string_view, int>;

@@ -9,12 +9,14 @@
 #include <QApplication>
 #include <QTest>
 
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ui/main/quobel_dlg.h"
+#include "ui/main/screenshots.h"
 #include "ui/pages/dpi_dlg.h"
 #include "ui/pages/kb_color_dlg.h"
 #include "ui/skin/accessible.h"
@@ -142,6 +144,31 @@ TEST(Accessibility, EveryShownControlOfEachPageHasANameAndEachSliderAValue) {
     QAccessibleInterface* button1 = Find(f.wnd.get(), QAccessible::Button, "Button 1");
     ASSERT_NE(button1, nullptr);
     EXPECT_EQ(button1->text(QAccessible::Value), QString::fromStdString(f.texts.Get("tc_click")));
+}
+
+// Every window state a person can reach, dialogs, menus and the macro editor included:
+// no shown control without a name, no slider without a value.
+TEST(Accessibility, EveryScreenshotStateNamesEachShownControl) {
+    int controls = 0;
+    for (const ScreenshotState& st : ScreenshotStates()) {
+        A11yWindow f;
+        ASSERT_TRUE(f.Start()) << st.name;
+        f.wnd->show();
+        Shot shot{*f.wnd, nullptr};
+        QWidget* target = st.setup(shot);
+        ASSERT_NE(target, nullptr) << st.name;
+        target->show();
+        for (const Control& c : ShownControls(target)) {
+            ++controls;
+            EXPECT_FALSE(c.iface->text(QAccessible::Name).trimmed().isEmpty())
+                << st.name << ": no name at " << c.path.toStdString();
+            if (c.iface->role() == QAccessible::Slider) {
+                EXPECT_FALSE(c.iface->text(QAccessible::Value).isEmpty()) << st.name << ": " << c.path.toStdString();
+            }
+        }
+        shot.owned.reset();
+    }
+    std::printf("%d shown controls in %zu states\n", controls, ScreenshotStates().size());
 }
 
 // The states are the controls' own: every skinned button of every page, checked as it

@@ -214,6 +214,7 @@ TEST(ColorPicker, AScreenReaderReadsEveryPresetAndWhichOneIsChosen) {
     QAccessibleInterface* grid = GridOf(&panel);
     ASSERT_NE(grid, nullptr);
     EXPECT_FALSE(grid->text(QAccessible::Name).isEmpty());
+    EXPECT_NE(grid->text(QAccessible::Name), panel.accessibleName());  // a reader tells the grid from its window
     ASSERT_GE(grid->childCount(), CColorPanelDlg::kRows * CColorPanelDlg::kCols);
     for (int r = 0; r < CColorPanelDlg::kRows; ++r) {
         for (int c = 0; c < CColorPanelDlg::kCols; ++c) {

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "base/log.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/caption.h"
 #include "ui/skin/png_btn.h"
 
@@ -43,6 +44,7 @@ bool CProgressDlg::Init() {
     m_pExit = CPngBtn::Create(m_ctx, this, bkg, {bkg.width() - 36, 10}, "exit_nr.png", "exit_ov.png", "exit_ov.png",
                               CPngBtn::kPush, false, {});
     if (m_pExit) connect(m_pExit, &QAbstractButton::clicked, this, [this] { done(2); });
+    NameControl(m_pExit, m_ctx, "tc_close");
     CentreOverParent();
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     return true;

@@ -75,7 +75,7 @@ CColorGrid::CColorGrid(CColorPanelDlg& panel, const SkinContext& ctx)
     // The panel picks what the pointer releases on, from its face's pixels.
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::TabFocus);
-    setAccessibleName(ctx.Text("tc_ms8"));
+    setAccessibleName(ctx.Text("tc_adv_str4"));  // the presets; the panel itself is "Colour"
     // The keyboard starts on the preset the panel opened with, if it is one.
     for (int i = 0; i < AccessiblePartCount(); ++i) {
         if (AccessiblePart(i).selected) {
@@ -159,8 +159,8 @@ CColorPanelDlg::CColorPanelDlg(PageHost& host, QWidget* parent, Colour initial)
         e->setFrame(false);
         e->setAlignment(Qt::AlignCenter);
         e->setStyleSheet(QStringLiteral("QLineEdit { background: #262626; color: #e6e6e6; border: 1px solid #3a3a3a; }"));
-        static constexpr std::array<const char*, 3> kChannels = {"Red", "Green", "Blue"};
-        if (i < kChannels.size()) e->setAccessibleName(QString::fromLatin1(kChannels[i]));
+        static constexpr std::array<const char*, 3> kChannels = {"tc_red", "tc_green", "tc_blue"};
+        if (i < kChannels.size()) e->setAccessibleName(m_ctx.Text(kChannels[i]));
         connect(e, &QLineEdit::textEdited, this, &CColorPanelDlg::OnEdited);
         m_fields[i] = e;
     }
