@@ -215,6 +215,8 @@ int CQuobelApp::RunWindow() {
     std::array<std::unique_ptr<TracingSleeper>, 3> traced_pauses;
     NoModals no_modals;
     Modals modals;
+    no_modals.SetLook(&config.gVar);
+    modals.SetLook(&config.gVar);
     ProcProcessList processes;
 
     // Simulated devices leave the desktop's pointer settings alone.

@@ -49,7 +49,7 @@ void CQuobelDlg::OfferUdevRule(const QStringList& kinds) {
     const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
     const QString tee = QStandardPaths::findExecutable(QStringLiteral("tee"));
     if (pkexec.isEmpty() || tee.isEmpty()) {
-        Info(text);
+        Info(text, MsgSign::kWarning);
         return;
     }
     if (m_env.modals->Ask(m_ctx, this, text + QStringLiteral("\n\nInstall it now?")) != 1) return;
@@ -63,8 +63,11 @@ void CQuobelDlg::OfferUdevRule(const QStringList& kinds) {
         install->deleteLater();
         const bool ok = status == QProcess::NormalExit && code == 0;
         LogPrint("udev rule install: %s", ok ? "done" : "failed");
-        Info(ok ? QStringLiteral("The udev rule is installed. Plug the device in again.")
-                : QStringLiteral("The udev rule was not installed."));
+        if (ok) {
+            Info(QStringLiteral("The udev rule is installed. Plug the device in again."));
+        } else {
+            Info(QStringLiteral("The udev rule was not installed."), MsgSign::kError);
+        }
     });
     install->start();
     install->write(QByteArray::fromStdString(UdevRules(*m_env.config)));
