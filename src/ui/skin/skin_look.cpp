@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <utility>
+
 #include "config/gvar.h"
 #include "ui/skin/skin.h"
 
@@ -33,31 +35,33 @@ Look LookOf(const GVar& g) {
 
 QPalette SkinPalette(const GVar& g) {
     const Look l = LookOf(g);
+    const std::pair<QPalette::ColorRole, QColor> roles[] = {
+        {QPalette::Window, l.window},
+        {QPalette::WindowText, l.text},
+        {QPalette::Base, l.field},
+        {QPalette::AlternateBase, l.window},
+        {QPalette::Text, l.text},
+        {QPalette::Button, l.item},
+        {QPalette::ButtonText, l.text},
+        {QPalette::BrightText, l.hover},
+        {QPalette::Highlight, l.accent.darker(170)},
+        {QPalette::HighlightedText, l.hover},
+        {QPalette::ToolTipBase, l.window},
+        {QPalette::ToolTipText, l.text},
+        {QPalette::PlaceholderText, l.muted},
+        {QPalette::Link, l.accent},
+        {QPalette::Light, l.frame.lighter(130)},
+        {QPalette::Midlight, l.frame},
+        {QPalette::Mid, l.frame},
+        {QPalette::Dark, l.window.darker(150)},
+        {QPalette::Shadow, Qt::black},
+    };
     QPalette p;
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        p.setColor(group, QPalette::Window, l.window);
-        p.setColor(group, QPalette::WindowText, l.text);
-        p.setColor(group, QPalette::Base, l.field);
-        p.setColor(group, QPalette::AlternateBase, l.window);
-        p.setColor(group, QPalette::Text, l.text);
-        p.setColor(group, QPalette::Button, l.item);
-        p.setColor(group, QPalette::ButtonText, l.text);
-        p.setColor(group, QPalette::BrightText, l.hover);
-        p.setColor(group, QPalette::Highlight, l.accent.darker(170));
-        p.setColor(group, QPalette::HighlightedText, l.hover);
-        p.setColor(group, QPalette::ToolTipBase, l.window);
-        p.setColor(group, QPalette::ToolTipText, l.text);
-        p.setColor(group, QPalette::PlaceholderText, l.muted);
-        p.setColor(group, QPalette::Link, l.accent);
-        p.setColor(group, QPalette::Light, l.frame.lighter(130));
-        p.setColor(group, QPalette::Midlight, l.frame);
-        p.setColor(group, QPalette::Mid, l.frame);
-        p.setColor(group, QPalette::Dark, l.window.darker(150));
-        p.setColor(group, QPalette::Shadow, Qt::black);
+    for (const auto& [role, colour] : roles) p.setColor(role, colour);
+    // Disabled controls lie flat on the ground with dimmed text.
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
+        p.setColor(QPalette::Disabled, role, l.window);
     }
-    p.setColor(QPalette::Disabled, QPalette::Window, l.window);
-    p.setColor(QPalette::Disabled, QPalette::Base, l.window);
-    p.setColor(QPalette::Disabled, QPalette::Button, l.window);
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
         p.setColor(QPalette::Disabled, role, l.muted);
     }
