@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QRegularExpression>
 
 #include "config/gvar.h"
@@ -27,6 +29,12 @@ std::unique_ptr<QFileDialog> Modals::MakeFileDialog(QWidget* parent, const QStri
     if (m_look != nullptr) {
         dlg->setOption(QFileDialog::DontUseNativeDialog);
         ApplySkinLook(dlg.get(), *m_look);
+        // Size, type and date take the room their texts need instead of ending in "...".
+        if (auto* files = dlg->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            for (int column = 1; column < files->header()->count(); ++column) {
+                files->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+            }
+        }
     }
     return dlg;
 }

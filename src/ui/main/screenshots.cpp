@@ -11,14 +11,18 @@
 
 #include "ui/main/screenshots.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -148,12 +152,24 @@ QWidget* SystemMenu(Shot& s) {
     return Composed(s, &s.wnd, {s.wnd.SystemMenu()});
 }
 
-// The file chooser of the profile export, in the program folder.
+// The file chooser of the profile import, in the program folder with its files listed
+// (they are read on a thread: the picture waits for them, a second at most) and the
+// first one chosen.
 QWidget* FileDialog(Shot& s) {
     std::unique_ptr<QFileDialog> dlg = s.wnd.Modal().MakeFileDialog(
-        &s.wnd, s.wnd.Skin().Text("tc_msg5"), QString::fromStdString(s.wnd.Cfg().szAppPath), QStringLiteral("bk (*.bk)"));
+        &s.wnd, s.wnd.Skin().Text("tc_msg5"), QString::fromStdString(s.wnd.Cfg().szAppPath), QStringLiteral("* (*)"));
     dlg->setAcceptMode(QFileDialog::AcceptOpen);
-    dlg->resize(720, 440);
+    dlg->resize(860, 460);
+    if (auto* files = dlg->findChild<QFileSystemModel*>()) {
+        QEventLoop wait;
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, &wait, &QEventLoop::quit);
+        QTimer::singleShot(1000, &wait, &QEventLoop::quit);
+        dlg->show();
+        wait.exec();
+    }
+    if (auto* view = dlg->findChild<QAbstractItemView*>(QStringLiteral("treeView"))) {
+        view->setCurrentIndex(view->model()->index(0, 0, view->rootIndex()));
+    }
     return Own(s, std::move(dlg));
 }
 

@@ -92,7 +92,7 @@ QString SkinStyleSheet(const GVar& g) {
                "padding:2px;}"
                "QToolButton:hover{border-color:%2;background:%6;}"
                "QHeaderView::section{background:%1;color:%3;border:none;border-right:1px solid %2;"
-               "border-bottom:1px solid %2;padding:3px 6px;}"
+               "border-bottom:1px solid %2;padding:3px 4px;}"
                "QScrollBar{background:%1;border:none;width:10px;height:10px;}"
                "QScrollBar::handle{background:%2;border-radius:4px;min-height:18px;min-width:18px;margin:1px;}"
                "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;}"
