@@ -133,7 +133,7 @@ void CKeyMsDlg::CreateControls() {
         auto* caption = new CPngBtn(ctx, this);
         caption->setObjectName(QStringLiteral("caption%1").arg(i + 1));
         // Named for the button; its caption, the assigned function, is its value.
-        caption->setAccessibleName(QString::fromLatin1(kNameButton).arg(i + 1));
+        NameControl(caption, [&ctx, i] { return ctx.Text("tc_button_n").arg(i + 1); });
         connect(caption, &QAbstractButton::clicked, this, [this, i] { OpenMenu(i); });
         caption->installEventFilter(this);
         caption->hide();
@@ -145,7 +145,7 @@ void CKeyMsDlg::CreateControls() {
     for (int k = 0; k < kMouseModes; ++k) {
         auto* radio = new CPngBtn(ctx, this);
         radio->setObjectName(QStringLiteral("mode%1").arg(k + 1));
-        radio->setAccessibleName(ctx.Text("tc_ms7") + QString::number(k + 1));
+        NameControl(radio, [&ctx, k] { return ctx.Text("tc_ms7") + QString::number(k + 1); });
         radio->SetCheckStyle(CPngBtn::kCheck);
         radio->SetRadio(true);
         connect(radio, &QAbstractButton::clicked, this, [this, k] { OnRadio(k); });
@@ -469,7 +469,7 @@ bool CKeyMsDlg::MakeKeyFromCommand(int cmd, int button, KeyInfo& key) {
     if (group == kFunMsExtra) {
         const auto& ex = m_host.Cfg().gVar.MsDev.dwExKey;
         if (index > 2 || ex[index] == 0) {
-            modal.Info(ctx, m_host.Window(), QStringLiteral("Wrong Ex Key Index"));
+            modal.Info(ctx, m_host.Window(), QStringLiteral("Wrong Ex Key Index"), MsgSign::kError);
             return false;
         }
         key.FunID = MakeFunID(kFunMsExtra, index);
@@ -482,7 +482,7 @@ bool CKeyMsDlg::MakeKeyFromCommand(int cmd, int button, KeyInfo& key) {
                 int holders = 0;
                 for (int i = 0; i < kMsKeysPerMode; ++i) holders += p->Ms.Keys[1][i].FunID == kGunFunction ? 1 : 0;
                 if (holders > kMaxGunButtons) {
-                    modal.Info(ctx, m_host.Window(), ctx.Text("tc_chiji20"));
+                    modal.Info(ctx, m_host.Window(), ctx.Text("tc_chiji20"), MsgSign::kWarning);
                     return false;
                 }
             }
@@ -526,7 +526,8 @@ bool CKeyMsDlg::SetKeyFun(int c, const KeyInfo& in) {
         bool other = false;
         for (int i = 0; i < ButtonCount() && !other; ++i) other = i != c && p.Ms.Keys[mode][i].FunID == kLeftClick;
         if (!other) {
-            m_host.Modal().Info(m_host.Skin(), m_host.Window(), m_host.Skin().Text("tc_ms12"));
+            m_host.Modal().Info(m_host.Skin(), m_host.Window(), m_host.Skin().Text("tc_ms12"),
+                                MsgSign::kWarning);
             return false;
         }
     }
