@@ -36,6 +36,7 @@
 #include "ui/qt_translations.h"
 #include "ui/skin/accessible.h"
 #include "ui/skin/skin.h"
+#include "ui/skin/skin_look.h"
 
 namespace quobel {
 
@@ -98,20 +99,24 @@ namespace {
 class BoxReporter final : public Reporter {
 public:
     explicit BoxReporter(bool boxes) : boxes_(boxes) {}
+    // Once the options are read, the boxes take the skin's colours.
+    void SetLook(const GVar* look) { look_ = look; }
     void Report(std::string_view caption, std::string_view text) override {
         const QString c = QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
         const QString t = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         if (!boxes_) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(c), qPrintable(t));
-        } else if (c == QLatin1String("Warning")) {
-            QMessageBox::warning(nullptr, c, t);
-        } else {
-            QMessageBox::critical(nullptr, c, t);
+            return;
         }
+        QMessageBox box(c == QLatin1String("Warning") ? QMessageBox::Warning : QMessageBox::Critical, c, t,
+                        QMessageBox::Ok);
+        if (look_ != nullptr) ApplySkinLook(&box, *look_);
+        box.exec();
     }
 
 private:
     bool boxes_;
+    const GVar* look_ = nullptr;
 };
 
 // Rendering pictures opens nothing modal: every box is answered Cancel at once.
@@ -157,7 +162,10 @@ int CQuobelApp::RunWindow() {
     Config config;
     TextTable texts;
     StartupMark("app");
-    switch (StartCore(paths, config, texts, reporter, ProcessLog())) {
+    const StartupResult started = StartCore(paths, config, texts, reporter, ProcessLog());
+    // The colours are there only once the options are read.
+    if (started == StartupResult::Ready) reporter.SetLook(&config.gVar);
+    switch (started) {
         case StartupResult::NoProgramFolder: return 1;
         case StartupResult::DataInitFailed: reporter.Report("Error", "     Data Init failed.     "); return 1;
         case StartupResult::NoDataFolder: reporter.Report("Error", kNoDataFolderText); return 1;
@@ -215,6 +223,8 @@ int CQuobelApp::RunWindow() {
     std::array<std::unique_ptr<TracingSleeper>, 3> traced_pauses;
     NoModals no_modals;
     Modals modals;
+    no_modals.SetLook(&config.gVar);
+    modals.SetLook(&config.gVar);
     ProcProcessList processes;
 
     // Simulated devices leave the desktop's pointer settings alone.

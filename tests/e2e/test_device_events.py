@@ -39,8 +39,22 @@ def test_dpi_button_report_shows_popup_level_and_mode(app, user):
     user.sim("notify", "mouse", "02", "03", "00", "00")    # mode 2, third DPI level
     app.wait_log("OnDeviceBehavior  Buffer= 2 3 0 0", after=mark)
 
-    # The popup: a window of its own that comes and goes by itself.
-    wait_until("the popup on the screen", lambda: len(x_windows_shown(app.x, app.proc.pid)) >= 2, 5)
+    # The popup: a window of its own that comes and goes by itself, over the window
+    # that shows (not in a corner of the screen).
+    def shown_rects():
+        shown = x_windows_shown(app.x, app.proc.pid)
+        if len(shown) < 2:
+            return None
+        root = app.x.screen().root
+        rects = []
+        for w in shown:
+            g, at = w.get_geometry(), root.translate_coords(w, 0, 0)
+            rects.append((at.x, at.y, g.width, g.height))
+        return sorted(rects, key=lambda r: r[2] * r[3])
+
+    rects = wait_until("the popup on the screen", shown_rects, 5)
+    (px, py, pw, ph), (wx, wy, ww, wh) = rects[0], rects[-1]
+    assert wx <= px + pw // 2 < wx + ww and wy <= py + ph // 2 < wy + wh, rects
     app.wait_log("popup: DPI-3", after=mark)
     wait_until("mode 2 shown", lambda: is_checked(app.find("radio button", "Mode 2")))
     app.click(app.find("push button", "DPI"))

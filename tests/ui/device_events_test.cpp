@@ -143,6 +143,8 @@ TEST(DeviceEvents, AMouseReportShowsThePopupSelectsTheLevelAndSwitchesTheModeWit
     EXPECT_EQ(texts[1].toStdString(), "X " + std::to_string(p.Ms.Dpi[2].nDpiX));
     EXPECT_EQ(texts[3], QStringLiteral("Mode 2"));
     EXPECT_TRUE(f.wnd->Notify()->isVisible());
+    // Over the window that shows, not in a corner of the screen.
+    EXPECT_EQ(f.wnd->Notify()->geometry().center(), f.wnd->frameGeometry().center());
     // The mode was the mouse's own doing: nothing is sent back.
     EXPECT_EQ(f.sim->Mouse()->Exchanges(), before);
 }

@@ -203,8 +203,10 @@ TEST(MacroPicker, OkNeedsAMacroAndTheButtonGetsIt) {
     EXPECT_EQ(key.FunID, 0x5000000u);
     EXPECT_EQ(key.MacroID, id);
     EXPECT_EQ(page.Caption(4)->Caption(), host.ctx.Text("tc_mac_def") + " - Burst");
-    ASSERT_FALSE(host.reporter.messages.empty());
-    EXPECT_EQ(QString::fromStdString(host.reporter.messages.back().text), host.ctx.Text("tc_macro_msg1"));
+    // The refusal is the skinned message window, with the warning sign.
+    ASSERT_FALSE(host.modals.messages.empty());
+    EXPECT_EQ(host.modals.messages.back(), host.ctx.Text("tc_macro_msg1"));
+    EXPECT_EQ(host.modals.signs.back(), MsgSign::kWarning);
 }
 
 TEST(KeyPicker, MacroCategoryListsTheFolder) {

@@ -2,6 +2,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "ui/skin/msg_dlg.h"
@@ -171,6 +173,79 @@ TEST_F(MsgDlgTest, ModifierBoxesAddTheirBits) {
     QTest::mouseClick(dlg.ModifierBox(3), Qt::LeftButton);  // Win
     QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
     EXPECT_EQ(dlg.CaptureResult(), (KeyCombo{0x01 | 0x08, 'K', 0}));
+}
+
+// The leftmost column of the message band (between the caption bar and the buttons)
+// where text is drawn; -1 when none.
+int FirstTextColumn(const QImage& face, const QColor& text) {
+    for (int x = 0; x < face.width(); ++x) {
+        for (int y = 70; y < 160; ++y) {
+            const QColor c = face.pixelColor(x, y);
+            if (std::abs(c.red() - text.red()) < 40 && std::abs(c.green() - text.green()) < 40 &&
+                std::abs(c.blue() - text.blue()) < 40)
+                return x;
+        }
+    }
+    return -1;
+}
+
+struct SignCase {
+    const char* name;
+    CMsgDlg::Mode mode;
+    std::optional<MsgSign> sign;  // none: the mode's own
+    MsgSign shown;
+    bool text_at_margin;
+};
+
+class MsgSigns : public ::testing::TestWithParam<SignCase> {};
+
+// The sign is drawn where the icon stands and each kind gets its own picture; without a
+// sign the text starts at the box's margin, not where an icon would stand.
+TEST_P(MsgSigns, DrawTheirPictureAndPlaceTheText) {
+    const SignCase& c = GetParam();
+    test::UiEnv env;
+    CMsgDlg box(env.ctx, nullptr, c.mode, "Rename failed. err=0x11");
+    if (c.sign) box.SetSign(*c.sign);
+    ASSERT_TRUE(box.Init());
+    EXPECT_EQ(box.ShownSign(), c.shown);
+    const QImage face = box.grab().toImage();
+    if (c.shown != MsgSign::kNone) {
+        const QImage sign = LoadPicture(env.ctx.CommonPath(QString::fromLatin1(MsgSignPicture(c.shown))));
+        ASSERT_FALSE(sign.isNull());
+        // A pixel of the disc or triangle, off the white mark in its middle.
+        const QPoint in_sign(20, 30);
+        EXPECT_EQ(face.pixelColor(QPoint(45, 85) + in_sign).rgb(), sign.pixelColor(in_sign).rgb());
+    }
+    const int first = FirstTextColumn(face, ToQColor(env.gvar.clrTxt));
+    ASSERT_GE(first, 0);
+    if (c.text_at_margin) {
+        EXPECT_LT(first, 45);  // left of where the sign would stand
+    } else {
+        EXPECT_GE(first, 100);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MsgDlg, MsgSigns,
+    ::testing::Values(SignCase{"information", CMsgDlg::kInfo, std::nullopt, MsgSign::kInfo, false},
+                      SignCase{"error", CMsgDlg::kInfo, MsgSign::kError, MsgSign::kError, false},
+                      SignCase{"warning", CMsgDlg::kInfo, MsgSign::kWarning, MsgSign::kWarning, false},
+                      SignCase{"confirmation", CMsgDlg::kInfo, MsgSign::kQuestion, MsgSign::kQuestion, false},
+                      SignCase{"question", CMsgDlg::kQuestion, std::nullopt, MsgSign::kQuestion, false},
+                      SignCase{"no_sign", CMsgDlg::kInfo, MsgSign::kNone, MsgSign::kNone, true},
+                      SignCase{"question_without_sign", CMsgDlg::kQuestion, MsgSign::kNone, MsgSign::kNone, true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// The error and the information signs are told apart by colour, not only by file.
+TEST(MsgSignPictures, ErrorIsRedAndInformationIsNot) {
+    test::UiEnv env;
+    const auto disc = [&](MsgSign s) {
+        return LoadPicture(env.ctx.CommonPath(QString::fromLatin1(MsgSignPicture(s)))).pixelColor(20, 8);
+    };
+    const QColor error = disc(MsgSign::kError);
+    const QColor info = disc(MsgSign::kInfo);
+    EXPECT_GT(error.red(), 2 * error.blue());
+    EXPECT_LT(info.red(), info.blue());
 }
 
 TEST_F(MsgDlgTest, MissingBackgroundClosesTheBox) {

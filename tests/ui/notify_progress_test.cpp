@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <semaphore>
 #include <thread>
 
@@ -29,6 +30,39 @@ protected:
     test::UiEnv env;
     CNotifyDlg dlg{env.ctx, nullptr};
 };
+
+struct PlaceCase {
+    const char* name;
+    QPoint given;
+    std::optional<QRect> owner;
+    QRect available;
+    QRect expected;
+};
+
+class NotifyPlaces : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(NotifyPlaces, StandWhollyOnTheScreen) {
+    const PlaceCase& c = GetParam();
+    const QRect placed(NotifyPlace(QSize(180, 180), c.given, c.owner, c.available), QSize(180, 180));
+    EXPECT_EQ(placed, c.expected);
+    EXPECT_TRUE(c.available.contains(placed));
+}
+
+const QRect kScreen(0, 0, 1920, 1040);  // under a 40-pixel panel
+const QRect kRightScreen(1920, 0, 1280, 1024);
+
+INSTANTIATE_TEST_SUITE_P(
+    Notify, NotifyPlaces,
+    ::testing::Values(
+        PlaceCase{"over_the_window", {}, QRect(200, 100, 1000, 650), kScreen, QRect(610, 335, 180, 180)},
+        PlaceCase{"window_half_off_the_screen", {}, QRect(1500, 700, 1000, 650), kScreen,
+                  QRect(1740, 860, 180, 180)},
+        PlaceCase{"hidden_window_in_the_tray_corner", {}, std::nullopt, kScreen, QRect(1724, 844, 180, 180)},
+        PlaceCase{"tray_corner_of_a_second_screen", {}, std::nullopt, kRightScreen, QRect(3004, 828, 180, 180)},
+        PlaceCase{"a_given_place", QPoint(50, 60), QRect(200, 100, 1000, 650), kScreen, QRect(50, 60, 180, 180)},
+        PlaceCase{"a_given_place_off_the_screen", QPoint(5000, 60), std::nullopt, kScreen,
+                  QRect(1740, 60, 180, 180)}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(NotifyTest, ShowsForTheDisplayTimeThenFadesOutInTensFromTheStartAlpha) {
     EXPECT_FALSE(dlg.isVisible());

@@ -20,7 +20,10 @@ Sleeper& NoPauses() {
 
 int ScriptedModals::Exec(QDialog& dlg) {
     opened.push_back(dlg.windowTitle().isEmpty() ? QString(dlg.metaObject()->className()) : dlg.windowTitle());
-    if (auto* box = qobject_cast<CMsgDlg*>(&dlg)) messages.push_back(box->Message());
+    if (auto* box = qobject_cast<CMsgDlg*>(&dlg)) {
+        messages.push_back(box->Message());
+        signs.push_back(box->ShownSign());
+    }
     if (dialogs_.empty()) {
         ++unanswered;
         return 2;

@@ -73,6 +73,8 @@ public:
     std::vector<QString> opened;
     // The message texts of the skinned boxes that were opened, in order.
     std::vector<QString> messages;
+    // The sign each of those boxes showed.
+    std::vector<MsgSign> signs;
     int unanswered = 0;
 
 private:

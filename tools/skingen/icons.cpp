@@ -69,16 +69,55 @@ void DrawIcons(Output& out, const Theme& t) {
     out.Save(event_icon(0), "UP_N.png");
     out.Save(event_icon(1), "DN_N.png");
     out.Save(event_icon(2), "TM_N.png");
-    out.Save(Icon(t, 40, [&](QPainter& p, QRectF r) {  // information
+    // The message signs: one 40 x 40 disc (a triangle for the warning) each, in the
+    // accent for information and questions, amber for warnings, red for errors.
+    const auto disc = [](QPainter& p, QRectF r, const QColor& c) {
         p.setPen(Qt::NoPen);
-        p.setBrush(Alpha(t.accent, 40));
+        p.setBrush(Alpha(c, 40));
         p.drawEllipse(r.center(), 19, 19);
-        p.setBrush(t.accent);
+        p.setBrush(c);
         p.drawEllipse(r.center(), 14, 14);
+    };
+    out.Save(Icon(t, 40, [&](QPainter& p, QRectF r) {  // information
+        disc(p, r, t.accent);
         p.setBrush(Qt::white);
         p.drawEllipse(QPointF(20, 13), 2.2, 2.2);
         p.drawRoundedRect(QRectF(18.2, 17, 3.6, 12), 1.6, 1.6);
     }), "msgico.png");
+    out.Save(Icon(t, 40, [&](QPainter& p, QRectF r) {  // error: a cross
+        disc(p, r, QColor(214, 64, 64));
+        p.setPen(QPen(Qt::white, 3.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(14.5, 14.5), QPointF(25.5, 25.5));
+        p.drawLine(QPointF(25.5, 14.5), QPointF(14.5, 25.5));
+    }), "msgerr.png");
+    out.Save(Icon(t, 40, [&](QPainter& p, QRectF) {  // warning: "!" in a triangle
+        const QColor amber(232, 170, 48);
+        const QPolygonF outer{{20, 1.5}, {38.5, 36}, {1.5, 36}};
+        const QPolygonF inner{{20, 7}, {34, 33}, {6, 33}};
+        p.setPen(QPen(Alpha(amber, 40), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Alpha(amber, 40));
+        p.drawPolygon(outer);
+        p.setPen(QPen(amber, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(amber);
+        p.drawPolygon(inner);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(24, 20, 12));
+        p.drawRoundedRect(QRectF(18.3, 14, 3.4, 11), 1.5, 1.5);
+        p.drawEllipse(QPointF(20, 29), 2, 2);
+    }), "msgwarn.png");
+    out.Save(Icon(t, 40, [&](QPainter& p, QRectF r) {  // question
+        disc(p, r, t.accent);
+        p.setPen(QPen(Qt::white, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath q;
+        q.moveTo(15.5, 16);
+        q.cubicTo(15.5, 10.5, 24.5, 10.5, 24.5, 16);
+        q.cubicTo(24.5, 19.5, 20, 19.5, 20, 23.5);
+        p.drawPath(q);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(20, 28.5), 2.1, 2.1);
+    }), "msgask.png");
     out.Save(Icon(t, 48, [&](QPainter& p, QRectF) {  // fire key: a bolt in a ring
         p.setPen(QPen(Alpha(t.accent, 120), 2));
         p.drawEllipse(QPointF(24, 24), 21, 21);

@@ -68,7 +68,7 @@ CMacroDlg::~CMacroDlg() {
 
 QString CMacroDlg::Text(const char* id) const { return m_ctx.Text(id); }
 
-int CMacroDlg::Info(const QString& text) { return m_host.Modal().Info(m_ctx, this, text); }
+int CMacroDlg::Info(const QString& text, MsgSign sign) { return m_host.Modal().Info(m_ctx, this, text, sign); }
 
 void CMacroDlg::ShowMenu(const std::vector<MenuItemEx>& items, QPoint at, int width, std::function<void(int)> on_cmd) {
     // The menu's own face; a caption that would be cut widens the menu.
@@ -436,7 +436,7 @@ void CMacroDlg::done(int result) {
 
 bool CMacroDlg::RefuseWhileRecording() {
     if (!m_bRecording) return false;
-    Info(Text("tc_macro_msg17"));
+    Info(Text("tc_macro_msg17"), MsgSign::kWarning);
     return true;
 }
 
@@ -452,7 +452,7 @@ void CMacroDlg::OnRecordButton() {
     if (!m_bRecording) {
         if (!SelectedMacroRow()) {
             if (m_pRecord) m_pRecord->SetChecked(false);
-            Info(Text("tc_macro_msg1"));
+            Info(Text("tc_macro_msg1"), MsgSign::kWarning);
             return;
         }
         m_bRecording = true;

@@ -23,6 +23,7 @@
 #include "config/config.h"
 #include "macro/macro_record.h"
 #include "ui/macro/macro_events.h"
+#include "ui/skin/msg_sign.h"
 #include "ui/skin/skin_dlg.h"
 #include "ui/skin/skin_menu.h"
 
@@ -131,7 +132,7 @@ private:
     void RecordKey(int vk, bool release);
     // True (and the message shown) while recording: every other command waits.
     bool RefuseWhileRecording();
-    int Info(const QString& text);
+    int Info(const QString& text, MsgSign sign = MsgSign::kInfo);
     // A skinned menu at a screen point; a choice goes to on_cmd.
     void ShowMenu(const std::vector<MenuItemEx>& items, QPoint at, int width, std::function<void(int)> on_cmd);
     [[nodiscard]] QString Text(const char* id) const;

@@ -105,7 +105,7 @@ std::optional<int> CMacroDlg::AskDelay() {
 void CMacroDlg::OnInsertButton() {
     if (RefuseWhileRecording()) return;
     if (!SelectedMacroRow()) {
-        Info(Text("tc_macro_msg1"));
+        Info(Text("tc_macro_msg1"), MsgSign::kWarning);
         return;
     }
     std::vector<MenuItemEx> items{
@@ -160,7 +160,7 @@ void CMacroDlg::OnInsertCmd(int cmd) {
 void CMacroDlg::ChangeEvent() {
     TreeItem* row = m_pEventTree->Selected();
     if (!row) {
-        if (!Text("tc_macro_msg23").isEmpty()) Info(Text("tc_macro_msg23"));
+        if (!Text("tc_macro_msg23").isEmpty()) Info(Text("tc_macro_msg23"), MsgSign::kWarning);
         return;
     }
     if (row->rec.type == kRowDelay) {
@@ -180,7 +180,7 @@ void CMacroDlg::ChangeEvent() {
 void CMacroDlg::DeleteEvent(bool from_button) {
     TreeItem* row = m_pEventTree->Selected();
     if (!row) {
-        if (from_button) Info(Text("tc_macro_msg23"));
+        if (from_button) Info(Text("tc_macro_msg23"), MsgSign::kWarning);
         return;
     }
     m_pEventTree->DeleteItem(row);

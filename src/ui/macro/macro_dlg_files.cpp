@@ -142,14 +142,14 @@ std::optional<QString> CMacroDlg::AskName(const char* prompt_id, const TreeItem*
     if (m_host.Modal().AskText(m_ctx, this, Text(prompt_id), &text) != 1) return std::nullopt;
     const std::optional<std::string> clean = CleanMacroName(text.toStdString());
     if (!clean) {
-        Info(QStringLiteral("Invalid name."));
+        Info(QStringLiteral("Invalid name."), MsgSign::kError);
         return std::nullopt;
     }
     // The record keeps 39 characters of a name; the file is named like the record.
     const QString name = QString::fromStdString(CutToUtf16Units(*clean, kMaxNameUnits));
     const TreeItem* same = FindChildNamed(*m_pMacroTree, parent, name);
     if (same && same != renamed) {
-        Info(Text("tc_macro_msg8"));
+        Info(Text("tc_macro_msg8"), MsgSign::kWarning);
         return std::nullopt;
     }
     return name;
@@ -163,7 +163,7 @@ void CMacroDlg::RemoveMacrosOf(TreeItem* row) {
 
 void CMacroDlg::NewMacro() {
     if (m_macros.Count() >= kMaxMacros) {
-        Info(QString::fromLatin1(kTooManyMacrosText));
+        Info(QString::fromLatin1(kTooManyMacrosText), MsgSign::kWarning);
         return;
     }
     TreeItem* parent = SelectedGroup();
@@ -198,7 +198,7 @@ void CMacroDlg::NewGroup() {
 void CMacroDlg::DeleteSelected() {
     TreeItem* row = m_pMacroTree->Selected();
     if (!row) return;
-    if (Info(Text("tc_msg6")) != 1) return;
+    if (Info(Text("tc_msg6"), MsgSign::kQuestion) != 1) return;
     if (m_inUse) {
         for (const TreeItem* macro : MacroRowsIn(*m_pMacroTree, row)) {
             if (m_inUse(macro->rec.value)) return;
@@ -206,7 +206,7 @@ void CMacroDlg::DeleteSelected() {
     }
     const std::string path = PathOf(row);
     if (path.empty()) {
-        Info(QStringLiteral("Get file path failed."));
+        Info(QStringLiteral("Get file path failed."), MsgSign::kError);
         return;
     }
     // The files go first: a failure leaves the tree and the list as they were.
@@ -215,12 +215,13 @@ void CMacroDlg::DeleteSelected() {
         if (fs::exists(path, ec) && !DeleteFolderTree(path)) {
             std::error_code why;
             fs::remove(path, why);
-            Info(QStringLiteral("Remove Directory failed, err = %1.").arg(why ? why.value() : EIO));
+            Info(QStringLiteral("Remove Directory failed, err = %1.").arg(why ? why.value() : EIO),
+                 MsgSign::kError);
             return;
         }
     } else if (!fs::remove(path, ec) && ec && ec != std::errc::no_such_file_or_directory) {
         LogPrint("DeleteFile %s, err=%d", path.c_str(), ec.value());
-        Info(QStringLiteral("Delete File failed, err = %1.").arg(ec.value()));
+        Info(QStringLiteral("Delete File failed, err = %1.").arg(ec.value()), MsgSign::kError);
         return;
     }
     for (const TreeItem* macro : MacroRowsIn(*m_pMacroTree, row)) {
@@ -250,12 +251,12 @@ void CMacroDlg::ImportMacro() {
     const QString title = QString::fromStdString(CutToUtf16Units(QFileInfo(file).completeBaseName().toStdString(),
                                                                   kMaxNameUnits));
     if (FindChildNamed(*m_pMacroTree, parent, title)) {
-        Info(Text("tc_macro_msg8"));
+        Info(Text("tc_macro_msg8"), MsgSign::kWarning);
         return;
     }
     MacroImport imported = ReadMacroForImport(ToPath(file), m_bMacroHasMsKey, *m_ids);
     if (!imported.record) {
-        Info(QString::fromStdString(imported.error));
+        Info(QString::fromStdString(imported.error), MsgSign::kError);
         return;
     }
     SetField(imported.record->szName, title.toStdString());
@@ -281,7 +282,7 @@ void CMacroDlg::Rename() {
     if (!name) return;
     const std::string old_path = PathOf(row);
     if (old_path.empty()) {
-        Info(QStringLiteral("Rename failed."));
+        Info(QStringLiteral("Rename failed."), MsgSign::kError);
         return;
     }
     const fs::path old_fs(old_path);
@@ -293,7 +294,7 @@ void CMacroDlg::Rename() {
         // A move never replaces a file that is already there (one made behind the list's
         // back); the macro's file keeps its name then.
         if (fs::exists(new_fs, ec) && !fs::equivalent(new_fs, old_fs, ec)) {
-            Info(QStringLiteral("Rename failed. err=0x%1").arg(EEXIST, 0, 16));
+            Info(QStringLiteral("Rename failed. err=0x%1").arg(EEXIST, 0, 16), MsgSign::kError);
             return;
         }
         if (row == m_shownRow) StoreShown(*record);
@@ -305,7 +306,7 @@ void CMacroDlg::Rename() {
         if (ec) {
             SetField(record->szName, old_name);
             (void)Flush(row);
-            Info(QStringLiteral("Rename failed. err=0x%1").arg(ec.value(), 0, 16));
+            Info(QStringLiteral("Rename failed. err=0x%1").arg(ec.value(), 0, 16), MsgSign::kError);
             return;
         }
         m_pMacroTree->SetItem(row, *name, row->rec.value);
@@ -318,7 +319,7 @@ void CMacroDlg::Rename() {
     }
     const fs::path new_fs = old_fs.parent_path() / name->toStdString();
     if (fs::exists(new_fs, ec) && !fs::equivalent(new_fs, old_fs, ec)) {
-        Info(QStringLiteral("Rename failed. err=0x%1").arg(EEXIST, 0, 16));
+        Info(QStringLiteral("Rename failed. err=0x%1").arg(EEXIST, 0, 16), MsgSign::kError);
         return;
     }
     const fs::path old_picture = old_fs / (old_fs.filename().string() + ".png");
@@ -331,7 +332,7 @@ void CMacroDlg::Rename() {
             std::error_code back;
             fs::rename(moved_picture, old_picture, back);
         }
-        Info(QStringLiteral("Rename failed. err=0x%1").arg(ec.value(), 0, 16));
+        Info(QStringLiteral("Rename failed. err=0x%1").arg(ec.value(), 0, 16), MsgSign::kError);
         return;
     }
     // The macros keep their records: their paths follow the group's new caption.
@@ -348,7 +349,7 @@ void CMacroDlg::ImportGroup() {
     const std::string name = (source.has_filename() ? source : source.parent_path()).filename().string();
     if (name.empty()) return;
     if (FindChildNamed(*m_pMacroTree, parent, QString::fromStdString(name))) {
-        Info(Text("tc_macro_msg8"));
+        Info(Text("tc_macro_msg8"), MsgSign::kWarning);
         return;
     }
     const std::string target = parent ? PathOf(parent) : m_szMacroFolder;

@@ -320,7 +320,7 @@ void CDrvSetDlg::OnSkin() {
         // A skin without the window's background would blank it: the old one stays.
         m_wnd.ChangeConfig([before](Config& c) { c.gVar.nSkinsIndex = before; });
         (void)m_pSkin->SelectValue(static_cast<std::uint32_t>(before));
-        (void)m_wnd.Modal().Info(m_wnd.Skin(), this, QStringLiteral("Load skins failed."));
+        (void)m_wnd.Modal().Info(m_wnd.Skin(), this, QStringLiteral("Load skins failed."), MsgSign::kError);
         return;
     }
     SkinControls();
@@ -346,14 +346,14 @@ bool CDrvSetDlg::StoreProfileField() {
         const QFileInfo file(sound);
         // Stored absolute: a field without a folder would name a program.
         if (!file.isFile() || !SetSoundPath(*p, file.absoluteFilePath().toStdString())) {
-            (void)m_wnd.Modal().Info(m_ctx, this, QStringLiteral("Invalid File Path."));
+            (void)m_wnd.Modal().Info(m_ctx, this, QStringLiteral("Invalid File Path."), MsgSign::kError);
             return false;
         }
         return true;
     }
     if (!program.isEmpty()) {
         if (!LinkProgram(*p, program.toStdString())) {
-            (void)m_wnd.Modal().Info(m_ctx, this, QStringLiteral("Invalid Program Name."));
+            (void)m_wnd.Modal().Info(m_ctx, this, QStringLiteral("Invalid Program Name."), MsgSign::kError);
             return false;
         }
         LogPrint("profile 0x%x linked to %s", p->dwProfileID, qPrintable(program));

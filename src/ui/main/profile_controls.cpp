@@ -46,7 +46,9 @@ CProfileControls::CProfileControls(CQuobelDlg& wnd, IdGenerator& ids) : QObject(
 
 QString CProfileControls::Text(const char* id) const { return m_wnd.Skin().Text(id); }
 
-void CProfileControls::Info(const QString& text) { (void)m_wnd.Modal().Info(m_wnd.Skin(), &m_wnd, text); }
+void CProfileControls::Info(const QString& text, MsgSign sign) {
+    (void)m_wnd.Modal().Info(m_wnd.Skin(), &m_wnd, text, sign);
+}
 
 void CProfileControls::Connect(CComboBtn* combo, CPngBtn* add, CPngBtn* del, CPngBtn* more) {
     m_pCombo = combo;
@@ -135,7 +137,7 @@ void CProfileControls::Add() {
     CProList& list = m_wnd.Profiles();
     // The store keeps 20 profiles; one more would be lost at the next start.
     if (list.Full()) {
-        Info(QString::fromLatin1(kTooManyProfilesText));
+        Info(QString::fromLatin1(kTooManyProfilesText), MsgSign::kWarning);
     } else if (const std::optional<QString> name = AskName()) {
         ProfileData p;
         const Config& cfg = m_wnd.Cfg();
@@ -150,8 +152,8 @@ void CProfileControls::Delete() {
     m_wnd.PausePreview(true);
     CProList& list = m_wnd.Profiles();
     if (list.Count() <= 1) {
-        Info(Text("tc_msg8"));
-    } else if (m_wnd.Modal().Info(m_wnd.Skin(), &m_wnd, Text("tc_msg6")) == 1) {
+        Info(Text("tc_msg8"), MsgSign::kWarning);
+    } else if (m_wnd.Modal().Info(m_wnd.Skin(), &m_wnd, Text("tc_msg6"), MsgSign::kQuestion) == 1) {
         if (const ProfileData* cur = list.Current()) list.RemoveProfile(cur->dwProfileID);
         TakeNewProfile(list.FirstProfile()->dwProfileID);
     }
@@ -185,7 +187,7 @@ void CProfileControls::Export() {
     if (!path.isEmpty()) {
         if (QFileInfo(path).suffix().isEmpty()) path += QLatin1String(kBackupExt);
         RememberFolder(path);
-        if (!ExportProfile(path.toStdString(), *cur, m_wnd.Macros())) Info(QString::fromLatin1(kCreateBackupFailedText));
+        if (!ExportProfile(path.toStdString(), *cur, m_wnd.Macros())) Info(QString::fromLatin1(kCreateBackupFailedText), MsgSign::kError);
     }
     m_wnd.PausePreview(false);
 }
@@ -195,7 +197,7 @@ void CProfileControls::Import() {
     m_wnd.PausePreview(true);
     CProList& list = m_wnd.Profiles();
     if (list.Full()) {
-        Info(QString::fromLatin1(kTooManyProfilesText));
+        Info(QString::fromLatin1(kTooManyProfilesText), MsgSign::kWarning);
         m_wnd.PausePreview(false);
         return;
     }
@@ -207,7 +209,7 @@ void CProfileControls::Import() {
             ImportBackupFile(path.toStdString(), m_wnd.Macros(), MacroFolderOf(m_wnd.Cfg().szDataPath), m_ids,
                              [&list](std::uint32_t id) { return list.Find(id) != nullptr; });
         if (!r.profile) {
-            Info(QString::fromStdString(r.error));
+            Info(QString::fromStdString(r.error), MsgSign::kError);
         } else {
             LogPrint("Import profile %s: %d macros saved", path.toStdString().c_str(), r.macros_saved);
             TakeNewProfile(list.AddProfile(*r.profile)->dwProfileID);

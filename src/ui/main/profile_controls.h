@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "ui/skin/msg_sign.h"
+
 namespace quobel {
 
 class CComboBtn;
@@ -55,7 +57,7 @@ public:
 
 private:
     [[nodiscard]] QString Text(const char* id) const;
-    void Info(const QString& text);
+    void Info(const QString& text, MsgSign sign = MsgSign::kInfo);
     // The name the user typed for a profile, cut to what the record keeps; nothing
     // when the prompt was cancelled or left blank.
     std::optional<QString> AskName();

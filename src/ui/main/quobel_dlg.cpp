@@ -52,6 +52,7 @@
 #include "ui/skin/msg_dlg.h"
 #include "ui/skin/notify_dlg.h"
 #include "ui/skin/png_btn.h"
+#include "ui/skin/skin_look.h"
 #include "ui/skin/skin_menu.h"
 #include "ui/skin/tree_ctrl.h"
 
@@ -74,6 +75,10 @@ MainLayout ComputeMainLayout(const GVar& g, const SensorCfg* sensor, bool mouse_
     MainLayout l;
     l.minBtn = R(g.ptMinBtn.x, g.ptMinBtn.y, 16, 16);
     l.exitBtn = R(Right(l.minBtn) + 6, l.minBtn.y(), 16, 16);
+    // The program's name in the title band: right of the skin's mark at its left end, on
+    // the minimise button's line, up to 16 pixels before it.
+    constexpr int kTitleX = 38;
+    l.title = R(kTitleX, l.minBtn.center().y() - 10, std::max(0, l.minBtn.x() - 16 - kTitleX), 20);
     l.keyArea = R(g.ptKeyMsDlg.x, g.ptKeyMsDlg.y, 240, 290);
     int ms_h = 290;
     if (mouse_configured && sensor != nullptr) ms_h = (sensor->nKeyH + 25) * sensor->nKeyNum + sensor->nKeyY + 2;
@@ -161,7 +166,7 @@ Log& CQuobelDlg::GetLog() { return ProcessLog(); }
 
 QString CQuobelDlg::Text(const char* id) const { return m_ctx.Text(id); }
 
-void CQuobelDlg::Info(const QString& text) { (void)m_env.modals->Info(m_ctx, this, text); }
+void CQuobelDlg::Info(const QString& text, MsgSign sign) { (void)m_env.modals->Info(m_ctx, this, text, sign); }
 
 bool CQuobelDlg::CreateDevices() {
     Config& cfg = *m_env.config;
@@ -216,7 +221,8 @@ bool CQuobelDlg::OnInitDialog() {
             const std::vector<ProcessHolder> holders = DeviceHolders(*drv->Env().hid, id.vid, id.pid);
             LogPrint("the %s could not be opened. %s", KindName(kind).data(), HolderNote(holders).c_str());
             if (!holders.empty())
-                Info(Text("tc_openfail").arg(KindCaption(kind), QString::fromStdString(FormatHolders(holders))));
+                Info(Text("tc_openfail").arg(KindCaption(kind), QString::fromStdString(FormatHolders(holders))),
+                     MsgSign::kError);
         }
     }
     if (!no_access.isEmpty()) {
@@ -224,7 +230,7 @@ bool CQuobelDlg::OnInitDialog() {
         OfferUdevRule(no_access);
     }
     if (m_nPresent == 0 && g.nSuwnd == 0) {
-        Info(Text("tc_msg13"));
+        Info(Text("tc_msg13"), MsgSign::kError);
         return false;
     }
     StartupMark("found");
@@ -233,8 +239,9 @@ bool CQuobelDlg::OnInitDialog() {
 
     if (IsConfigured(g, DeviceKind::Mouse)) {
         m_pNotify = new CNotifyDlg(m_ctx, this);
+        // No fixed place: it shows over the window, or in the tray's corner while the
+        // window is hidden.
         m_pNotify->Init();
-        m_pNotify->SetPosition(QPoint(50, 50));
     }
     for (DeviceKind kind : kDeviceKinds) {
         if (!(m_nPresent & (1u << Index(kind)))) continue;
@@ -557,7 +564,7 @@ void CQuobelDlg::OnListItemClick(int id, TreeItem* item) {
     if (id != kDevListId || item == nullptr) return;
     const TreeItemRecord* rec = m_pDevList->FindRecord(item);
     if (rec == nullptr) {
-        Info(QStringLiteral("OnListItemClick: pItem=0"));
+        Info(QStringLiteral("OnListItemClick: pItem=0"), MsgSign::kError);
         return;
     }
     ShowKind(static_cast<DeviceKind>(rec->value));
@@ -703,7 +710,7 @@ void CQuobelDlg::LoadProfiles() {
     m_savedCurId = ReadCurrentId(cfg.szDataPath);
     const ProfileData* cur = m_profiles.Current();
     SelectProfile(cur ? cur->dwProfileID : 0);
-    if (!startup.message.empty()) Info(QString::fromStdString(startup.message));
+    if (!startup.message.empty()) Info(QString::fromStdString(startup.message), MsgSign::kError);
     SaveProfileFiles();
 }
 
@@ -778,7 +785,7 @@ void CQuobelDlg::PlayProfileSound() {
     if (!p) return;
     const ProfileSound s = SoundOnSelect(*p, m_ctx.gvar->bPlaySound != 0);
     if (s.action == ProfileSound::kMissing) {
-        Info(QString::fromStdString(s.message));
+        Info(QString::fromStdString(s.message), MsgSign::kError);
     } else if (s.action == ProfileSound::kPlay) {
         PlayLoopingSound(QString::fromStdString(s.path));
     }
@@ -814,16 +821,22 @@ void CQuobelDlg::AddTray() {
     }
     m_pTray = new QSystemTrayIcon(m_icon, this);
     m_pTray->setToolTip(QString::fromStdString(m_ctx.gvar->pszTitle));
-    auto* menu = new QMenu(this);
-    menu->addAction(Text("tc_config"), this, &CQuobelDlg::OnConfig);
-    menu->addSeparator();
-    menu->addAction(Text("tc_exit"), this, &CQuobelDlg::Exit);
-    m_pTray->setContextMenu(menu);
+    m_pTray->setContextMenu(MakeTrayMenu());
     // A double click opens the window; a single click is left to the tray (some open
     // the menu with it).
     connect(m_pTray, &QSystemTrayIcon::activated, this, &CQuobelDlg::OnTrayActivated);
     // No balloon at start: the icon is there, and a message at every login is noise.
     m_pTray->show();
+}
+
+QMenu* CQuobelDlg::MakeTrayMenu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName("trayMenu");
+    ApplySkinLook(menu, *m_ctx.gvar);
+    menu->addAction(Text("tc_config"), this, &CQuobelDlg::OnConfig);
+    menu->addSeparator();
+    menu->addAction(Text("tc_exit"), this, &CQuobelDlg::Exit);
+    return menu;
 }
 
 void CQuobelDlg::OnTrayActivated(int reason) {
@@ -878,14 +891,14 @@ void CQuobelDlg::SaveProfileFiles() {
 void CQuobelDlg::OnApply() {
     const GVar& g = *m_ctx.gvar;
     if (g.nMsFw == 10 && !GunCheckOk()) {
-        Info(Text("tc_chiji7"));
+        Info(Text("tc_chiji7"), MsgSign::kWarning);
         return;
     }
     PausePreview(true);
     const DeviceKind kind = m_selKind;
     CHidDrv* drv = Transport(kind);
     if ((drv == nullptr || drv->GetHandle() == nullptr) && g.bGoWithNoDev == 0) {
-        Info(Text("tc_msg13"));
+        Info(Text("tc_msg13"), MsgSign::kError);
         PausePreview(false);
         return;
     }
@@ -955,7 +968,7 @@ bool CQuobelDlg::MacroInUse(std::uint32_t macro_id) {
             used = used || (FunType(k.FunID) == kFunMacro && k.MacroID == macro_id);
         }
     }
-    if (used) Info(Text("tc_macro_msg18"));
+    if (used) Info(Text("tc_macro_msg18"), MsgSign::kWarning);
     return used;
 }
 
@@ -1133,6 +1146,13 @@ void CQuobelDlg::paintEvent(QPaintEvent*) {
     const auto line = [&](const QRect& r, const QString& text) {
         (void)DrawCaption(p, r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     };
+    {
+        QFont title = m_ctx.font;
+        title.setWeight(QFont::DemiBold);
+        p.setFont(title);
+        line(m_layout.title, QString::fromStdString(g.pszTitle));
+        p.setFont(m_ctx.font);
+    }
     line(m_layout.proCaption, Text("tc_protitle"));
     line(m_layout.version, QString::fromStdString(g.szVersion));
     if (m_pDevList && m_pDevList->isVisible()) line(m_layout.devListCaption, Text("tc_msg22"));

@@ -31,6 +31,7 @@
 #include "platform/hotplug/hotplug.h"
 #include "profile/profile_list.h"
 #include "ui/pages/page.h"
+#include "ui/skin/msg_sign.h"
 #include "ui/skin/skin.h"
 
 class QLineEdit;
@@ -98,7 +99,7 @@ struct WindowEnv {
 
 // Positions of the window's elements, from the options and the current sensor.
 struct MainLayout {
-    QRect minBtn, exitBtn, keyArea, msArea, macroMs, macroKb, combo, proCaption, add, del, more, edit528,
+    QRect title, minBtn, exitBtn, keyArea, msArea, macroMs, macroKb, combo, proCaption, add, del, more, edit528,
         devList, devListCaption, home, drv, version, restore, apply;
     QPoint headers, msMark, padMark;
     bool homeCaption = false;  // placed automatically: captioned with tc_web
@@ -216,6 +217,8 @@ public:
     [[nodiscard]] CProList& Profiles() { return m_profiles; }
     [[nodiscard]] ApplyThreads& Threads() { return *m_threads; }
     [[nodiscard]] bool HasTray() const { return m_pTray != nullptr; }
+    // The tray icon's menu (owned by the window): open the window, exit.
+    [[nodiscard]] QMenu* MakeTrayMenu();
     [[nodiscard]] bool ShowPermission() const { return m_bShowPermission; }
     [[nodiscard]] const MainLayout& Layout() const { return m_layout; }
     // The pages, built and brought up to the current profile first where start-up or a
@@ -335,7 +338,7 @@ private:
     [[nodiscard]] QString Text(const char* id) const;
     // The device list's caption of a kind, in the current language.
     [[nodiscard]] QString KindCaption(DeviceKind kind) const;
-    void Info(const QString& text);
+    void Info(const QString& text, MsgSign sign = MsgSign::kInfo);
     CPngBtn* MakeButton(const QRect& r, const char* base, const char* over, const char* down, const QString& caption);
     CPngBtn* MakeHotArea(const QRect& r, const QString& caption);
     void Teardown();

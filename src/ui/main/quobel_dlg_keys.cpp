@@ -100,7 +100,7 @@ void CQuobelDlg::OnKeyClick(int slot) {
             if (m_macros.Find(k.MacroID) != nullptr) used.insert(k.MacroID);
         }
         if (!already && static_cast<int>(used.size()) >= m_env.config->limits.nMacroNum) {
-            Info(Text("tc_msg26"));
+            Info(Text("tc_msg26"), MsgSign::kWarning);
             return;
         }
     }

@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "ui/main/quobel_dlg.h"
+#include "ui/skin/skin_look.h"
 
 namespace quobel {
 
@@ -12,6 +13,7 @@ void CQuobelDlg::OpenSystemMenu(QPoint global) {
     if (!m_pSysMenu) {
         m_pSysMenu = new QMenu(this);
         m_pSysMenu->setObjectName("systemMenu");
+        ApplySkinLook(m_pSysMenu, *m_ctx.gvar);
         // Qt's own catalogue has these window-menu texts in the selected language.
         m_pSysMenu->addAction(QCoreApplication::translate("QMdiSubWindow", "Mi&nimize"), this,
                               &CQuobelDlg::showMinimized);

@@ -47,7 +47,7 @@ void CQuobelDlg::OfferUdevRule(const QStringList& kinds) {
     const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
     const QString tee = QStandardPaths::findExecutable(QStringLiteral("tee"));
     if (pkexec.isEmpty() || tee.isEmpty()) {
-        Info(text);
+        Info(text, MsgSign::kWarning);
         return;
     }
     if (m_env.modals->Ask(m_ctx, this, text + QStringLiteral("\n\n") + Text("tc_udev_ask")) != 1) return;
@@ -61,7 +61,7 @@ void CQuobelDlg::OfferUdevRule(const QStringList& kinds) {
         install->deleteLater();
         const bool ok = status == QProcess::NormalExit && code == 0;
         LogPrint("udev rule install: %s", ok ? "done" : "failed");
-        Info(Text(ok ? "tc_udev_ok" : "tc_udev_fail"));
+        Info(Text(ok ? "tc_udev_ok" : "tc_udev_fail"), ok ? MsgSign::kInfo : MsgSign::kError);
     });
     install->start();
     install->write(QByteArray::fromStdString(UdevRules(*m_env.config)));

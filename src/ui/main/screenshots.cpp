@@ -11,12 +11,18 @@
 
 #include "ui/main/screenshots.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +34,7 @@
 #include "platform/ini.h"
 #include "profile/profile_defaults.h"
 #include "ui/macro/macro_dlg.h"
+#include "ui/modals.h"
 #include "ui/main/drv_set_dlg.h"
 #include "ui/main/profile_controls.h"
 #include "ui/main/progress_dlg.h"
@@ -103,12 +110,67 @@ QWidget* Progress(Shot& s) {
     return w;
 }
 
-QWidget* MsgNoDevice(Shot& s) {
-    auto dlg = std::make_unique<CMsgDlg>(s.wnd.Skin(), &s.wnd, CMsgDlg::kInfo, s.wnd.Skin().Text("tc_msg13"));
+template <class Dlg>
+QWidget* Own(Shot& s, std::unique_ptr<Dlg> dlg) {
+    QWidget* w = dlg.get();
+    s.owned = std::move(dlg);
+    return w;
+}
+
+// A message box of each sign, and one whose sign is left out.
+template <CMsgDlg::Mode kMode, MsgSign kSign>
+QWidget* Msg(Shot& s, const char* text_id) {
+    auto dlg = std::make_unique<CMsgDlg>(s.wnd.Skin(), &s.wnd, kMode, s.wnd.Skin().Text(text_id));
+    dlg->SetSign(kSign);
     (void)dlg->Init();
     QWidget* w = dlg.get();
     s.owned = std::move(dlg);
     return w;
+}
+QWidget* MsgNoDevice(Shot& s) { return Msg<CMsgDlg::kInfo, MsgSign::kError>(s, "tc_msg13"); }
+QWidget* MsgWarning(Shot& s) { return Msg<CMsgDlg::kInfo, MsgSign::kWarning>(s, "tc_msg8"); }
+QWidget* MsgConfirm(Shot& s) { return Msg<CMsgDlg::kInfo, MsgSign::kQuestion>(s, "tc_msg6"); }
+QWidget* MsgQuestion(Shot& s) { return Msg<CMsgDlg::kQuestion, MsgSign::kQuestion>(s, "tc_msg7"); }
+QWidget* MsgNoSign(Shot& s) { return Msg<CMsgDlg::kInfo, MsgSign::kNone>(s, "tc_msg26"); }
+
+// Pictures of windows of their own (menus, boxes, the popup) drawn over the window they
+// belong to, where they stand on the screen.
+QWidget* Composed(Shot& s, QWidget* base, std::initializer_list<QWidget*> over);
+
+// The tray icon's menu as it opens over the window.
+QWidget* TrayMenu(Shot& s) {
+    SelectKind(s, DeviceKind::Mouse);
+    QMenu* menu = s.wnd.MakeTrayMenu();
+    menu->popup(s.wnd.mapToGlobal(QPoint(60, 60)));
+    return Composed(s, &s.wnd, {menu});
+}
+
+// The window menu (right click on the background).
+QWidget* SystemMenu(Shot& s) {
+    SelectKind(s, DeviceKind::Mouse);
+    s.wnd.OpenSystemMenu(s.wnd.mapToGlobal(QPoint(60, 60)));
+    return Composed(s, &s.wnd, {s.wnd.SystemMenu()});
+}
+
+// The file chooser of the profile import, in the program folder with its files listed
+// (they are read on a thread: the picture waits for them, a second at most) and the
+// first one chosen.
+QWidget* FileDialog(Shot& s) {
+    std::unique_ptr<QFileDialog> dlg = s.wnd.Modal().MakeFileDialog(
+        &s.wnd, s.wnd.Skin().Text("tc_msg5"), QString::fromStdString(s.wnd.Cfg().szAppPath), QStringLiteral("* (*)"));
+    dlg->setAcceptMode(QFileDialog::AcceptOpen);
+    dlg->resize(860, 460);
+    if (auto* files = dlg->findChild<QFileSystemModel*>()) {
+        QEventLoop wait;
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, &wait, &QEventLoop::quit);
+        QTimer::singleShot(1000, &wait, &QEventLoop::quit);
+        dlg->show();
+        wait.exec();
+    }
+    if (auto* view = dlg->findChild<QAbstractItemView*>(QStringLiteral("treeView"))) {
+        view->setCurrentIndex(view->model()->index(0, 0, view->rootIndex()));
+    }
+    return Own(s, std::move(dlg));
 }
 
 // ---- profiles ----
@@ -136,22 +198,22 @@ QWidget* MoreMenu(Shot& s) {
 // ---- pages: add your states here ----
 
 // ---- dpi ----
-template <class Dlg>
-QWidget* Own(Shot& s, std::unique_ptr<Dlg> dlg) {
-    QWidget* w = dlg.get();
-    s.owned = std::move(dlg);
-    return w;
-}
 
 QWidget* WindowWithMenu(Shot& s, CSkinMenu* menu) {
     if (menu == nullptr) return nullptr;
-    // The menu is a window of its own: drawn over the window where it opened.
-    QPixmap picture = s.wnd.grab();
+    QWidget* w = Composed(s, &s.wnd, {menu});
+    CSkinMenu::DestroyMenuEx();
+    return w;
+}
+
+QWidget* Composed(Shot& s, QWidget* base, std::initializer_list<QWidget*> over) {
+    QPixmap picture = base->grab();
     {
         QPainter p(&picture);
-        p.drawPixmap(menu->pos() - s.wnd.pos(), menu->grab());
+        for (QWidget* w : over) {
+            if (w != nullptr && w->isVisible()) p.drawPixmap(w->pos() - base->pos(), w->grab());
+        }
     }
-    CSkinMenu::DestroyMenuEx();
     auto holder = std::make_unique<QLabel>();
     holder->setPixmap(picture);
     holder->resize(picture.deviceIndependentSize().toSize());
@@ -353,6 +415,20 @@ QWidget* MacroPicker(Shot& s) {
     return Own(s, std::move(dlg));
 }
 
+// OK with no macro chosen: the picker's refusal over it.
+QWidget* MacroPickerRefusal(Shot& s) {
+    auto dlg = std::make_unique<CPickMacroDlg>(s.wnd, &s.wnd);
+    if (!dlg->Init()) return nullptr;
+    dlg->show();
+    CMsgDlg box(s.wnd.Skin(), dlg.get(), CMsgDlg::kInfo, s.wnd.Skin().Text("tc_macro_msg1"));
+    box.SetSign(MsgSign::kWarning);
+    (void)box.Init();
+    box.show();
+    QWidget* w = Composed(s, dlg.get(), {&box});
+    dlg->hide();
+    return w;
+}
+
 QWidget* FireKey(Shot& s) {
     KeyInfo key;
     key.FunID = 0x80000A4;
@@ -424,6 +500,13 @@ QWidget* PopupDpi(Shot& s) {
     CNotifyDlg* popup = s.wnd.Notify();
     return popup && popup->isVisible() ? popup : nullptr;
 }
+// Where it stands: over the window that shows.
+QWidget* PopupPlace(Shot& s) {
+    SelectKind(s, DeviceKind::Mouse);
+    s.wnd.OnDeviceBehavior(0x0202);
+    CNotifyDlg* popup = s.wnd.Notify();
+    return popup && popup->isVisible() ? Composed(s, &s.wnd, {popup}) : nullptr;
+}
 
 constexpr ScreenshotState kStates[] = {
     {"main-mouse", MainMouse},
@@ -434,6 +517,13 @@ constexpr ScreenshotState kStates[] = {
     {"main-keyboard-fn", MainKeyboardFn},
     {"progress", Progress},
     {"msg-nodevice", MsgNoDevice},
+    {"msg-warning", MsgWarning},
+    {"msg-confirm", MsgConfirm},
+    {"msg-question", MsgQuestion},
+    {"msg-nosign", MsgNoSign},
+    {"tray-menu", TrayMenu},
+    {"system-menu", SystemMenu},
+    {"file-dialog", FileDialog},
     {"profile-menu", ProfileMenu},
     {"more-menu", MoreMenu},
     {"dpi-page", DpiPage},
@@ -447,6 +537,7 @@ constexpr ScreenshotState kStates[] = {
     {"mouse-menu", MouseMenu},
     {"key-picker", KeyPicker},
     {"macro-picker", MacroPicker},
+    {"macro-picker-refusal", MacroPickerRefusal},
     {"fire-key", FireKey},
     {"macro-editor", MacroEditorShot},
     {"macro-menu", MacroMenuShot},
@@ -461,6 +552,7 @@ constexpr ScreenshotState kStates[] = {
     {"pad-lighting", PadLighting},
     {"driver-settings", DriverSettings},
     {"popup-dpi", PopupDpi},
+    {"popup-place", PopupPlace},
 };
 
 }  // namespace

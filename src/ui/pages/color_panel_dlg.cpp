@@ -217,13 +217,13 @@ void CColorPanelDlg::OnEdited() {
         update(PreviewRect());
         return;
     }
-    m_host.Modal().Info(m_ctx, this, QString::fromLatin1(kRangeMessage));
+    m_host.Modal().Info(m_ctx, this, QString::fromLatin1(kRangeMessage), MsgSign::kWarning);
 }
 
 void CColorPanelDlg::OnOk() {
     const auto c = ReadFields();
     if (!c) {
-        m_host.Modal().Info(m_ctx, this, QString::fromLatin1(kRangeMessage));
+        m_host.Modal().Info(m_ctx, this, QString::fromLatin1(kRangeMessage), MsgSign::kWarning);
         return;
     }
     m_clr = *c;

@@ -450,7 +450,8 @@ void CDpiDlg::OnCheck(int index) {
             if (c != nullptr && !c->IsChecked()) ++off;
         }
         if (off >= m_nLevels - 1) {
-            m_host.Modal().Info(m_host.Skin(), m_host.Window(), m_host.Skin().Text("tc_ms13"));
+            m_host.Modal().Info(m_host.Skin(), m_host.Window(), m_host.Skin().Text("tc_ms13"),
+                                  MsgSign::kWarning);
             return;
         }
     }

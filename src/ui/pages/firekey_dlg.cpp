@@ -152,16 +152,16 @@ void CFirekeyDlg::OnOk() {
     Modals& modal = m_host.Modal();
     const std::optional<int> speed = DecimalIn(m_pSpeed->text(), kMinSpeed, kMaxSpeed);
     if (!speed) {
-        modal.Info(m_ctx, this, QStringLiteral("The value of speed is invalid"));
+        modal.Info(m_ctx, this, QStringLiteral("The value of speed is invalid"), MsgSign::kWarning);
         return;
     }
     const std::optional<int> count = DecimalIn(m_pCount->text(), 0, kMaxCount);
     if (!count) {
-        modal.Info(m_ctx, this, QStringLiteral("The value of count is invalid"));
+        modal.Info(m_ctx, this, QStringLiteral("The value of count is invalid"), MsgSign::kWarning);
         return;
     }
     if (m_byKey == 0) {
-        modal.Info(m_ctx, this, QStringLiteral("The value of key is invalid"));
+        modal.Info(m_ctx, this, QStringLiteral("The value of key is invalid"), MsgSign::kWarning);
         return;
     }
     m_bySpeed = static_cast<std::uint8_t>(*speed);

@@ -229,7 +229,7 @@ std::optional<KeyInfo> CKeyFunPickDlg::PickedRecord() const {
 void CKeyFunPickDlg::OnOk() {
     const std::optional<KeyInfo> picked = PickedRecord();
     if (!picked) {
-        m_host.Modal().Info(m_ctx, this, m_ctx.Text("tc_kb6"));
+        m_host.Modal().Info(m_ctx, this, m_ctx.Text("tc_kb6"), MsgSign::kWarning);
         return;
     }
     m_result = m_category == kNoCategory ? kNone : kFunction;

@@ -469,7 +469,7 @@ bool CKeyMsDlg::MakeKeyFromCommand(int cmd, int button, KeyInfo& key) {
     if (group == kFunMsExtra) {
         const auto& ex = m_host.Cfg().gVar.MsDev.dwExKey;
         if (index > 2 || ex[index] == 0) {
-            modal.Info(ctx, m_host.Window(), QStringLiteral("Wrong Ex Key Index"));
+            modal.Info(ctx, m_host.Window(), QStringLiteral("Wrong Ex Key Index"), MsgSign::kError);
             return false;
         }
         key.FunID = MakeFunID(kFunMsExtra, index);
@@ -482,7 +482,7 @@ bool CKeyMsDlg::MakeKeyFromCommand(int cmd, int button, KeyInfo& key) {
                 int holders = 0;
                 for (int i = 0; i < kMsKeysPerMode; ++i) holders += p->Ms.Keys[1][i].FunID == kGunFunction ? 1 : 0;
                 if (holders > kMaxGunButtons) {
-                    modal.Info(ctx, m_host.Window(), ctx.Text("tc_chiji20"));
+                    modal.Info(ctx, m_host.Window(), ctx.Text("tc_chiji20"), MsgSign::kWarning);
                     return false;
                 }
             }
@@ -526,7 +526,8 @@ bool CKeyMsDlg::SetKeyFun(int c, const KeyInfo& in) {
         bool other = false;
         for (int i = 0; i < ButtonCount() && !other; ++i) other = i != c && p.Ms.Keys[mode][i].FunID == kLeftClick;
         if (!other) {
-            m_host.Modal().Info(m_host.Skin(), m_host.Window(), m_host.Skin().Text("tc_ms12"));
+            m_host.Modal().Info(m_host.Skin(), m_host.Window(), m_host.Skin().Text("tc_ms12"),
+                                MsgSign::kWarning);
             return false;
         }
     }

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "macro/macro_folder.h"
+#include "ui/modals.h"
 #include "ui/pages/page.h"
 #include "ui/skin/caption.h"
 #include "ui/skin/png_btn.h"
@@ -99,7 +100,7 @@ bool CPickMacroDlg::Init() {
 void CPickMacroDlg::OnOk() {
     const std::uint32_t id = MacroIdOfRow(m_pTree != nullptr ? m_pTree->Selected() : nullptr);
     if (id == 0) {
-        m_ctx.Box("", m_ctx.Text("tc_macro_msg1"));
+        (void)m_host.Modal().Info(m_ctx, this, m_ctx.Text("tc_macro_msg1"), MsgSign::kWarning);
         return;
     }
     m_nMacroId = id;

@@ -45,6 +45,17 @@ constexpr std::array<std::uint8_t, 4> kBoxBits{kModLShift, kModLCtrl, kModLAlt, 
 
 }  // namespace
 
+const char* MsgSignPicture(MsgSign sign) {
+    switch (sign) {
+        case MsgSign::kInfo: return "msgico.png";
+        case MsgSign::kWarning: return "msgwarn.png";
+        case MsgSign::kError: return "msgerr.png";
+        case MsgSign::kQuestion: return "msgask.png";
+        case MsgSign::kNone: break;
+    }
+    return "";
+}
+
 void DrawWrappedElided(QPainter& p, const QRect& rect, const QString& text) {
     const QFont was = p.font();
     p.setFont(FitCaptionFont(was, rect, Qt::AlignLeft | Qt::TextWordWrap, text));
@@ -81,7 +92,9 @@ void DrawWrappedElided(QPainter& p, const QRect& rect, const QString& text) {
 }
 
 CMsgDlg::CMsgDlg(const SkinContext& ctx, QWidget* parent, Mode mode, const QString& message)
-    : CSkinDlg(ctx, parent), m_nMode(mode), m_szMessage(message), m_clock(SteadyMs),
+    : CSkinDlg(ctx, parent), m_nMode(mode),
+      m_sign(mode == kInfo ? MsgSign::kInfo : mode == kQuestion ? MsgSign::kQuestion : MsgSign::kNone),
+      m_szMessage(message), m_clock(SteadyMs),
       m_font(DialogFont(16, 600)) {
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     setAccessibleName(message);
@@ -95,7 +108,7 @@ void CMsgDlg::SetCaptureOptions(bool single_key, bool modifier_box) {
 
 bool CMsgDlg::Init() {
     if (!InitSkinned(QStringLiteral("msg_nr.png"))) return false;
-    m_imgIcon = LoadPicture(m_ctx.CommonPath("msgico.png"));
+    if (m_sign != MsgSign::kNone) m_imgIcon = LoadPicture(m_ctx.CommonPath(QString::fromLatin1(MsgSignPicture(m_sign))));
     const QImage bkg = Background();
     const int w = bkg.width();
     const int h = bkg.height();
@@ -209,12 +222,24 @@ void CMsgDlg::keyPressEvent(QKeyEvent* event) {
     CSkinDlg::keyPressEvent(event);
 }
 
+MsgSign CMsgDlg::ShownSign() const { return m_imgIcon.isNull() ? MsgSign::kNone : m_sign; }
+
+QRect CMsgDlg::MessageRect() const {
+    if (m_nMode != kInfo && m_nMode != kQuestion) return {65, 75, 400, 20};
+    // A box's message keeps the centre of its one-line place (100, 100, 370 x 30) and
+    // may take the height between the caption bar and the buttons, so a longer text
+    // wraps instead of ending in an ellipsis after a few words. Without a sign it
+    // starts at the margin the OK button keeps from the right edge.
+    if (ShownSign() != MsgSign::kNone) return {100, 70, 370, 90};
+    constexpr int kMargin = 30;
+    return {kMargin, 70, std::max(100, width() - 2 * kMargin), 90};
+}
+
 void CMsgDlg::paintEvent(QPaintEvent* event) {
     CSkinDlg::paintEvent(event);
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const bool icon = m_nMode == kInfo && !m_imgIcon.isNull();
-    if (icon) p.drawImage(45, 85, m_imgIcon);
+    if (ShownSign() != MsgSign::kNone) p.drawImage(45, 85, m_imgIcon);
     p.setFont(m_font);
     p.setPen(ToQColor(m_ctx.gvar->clrTxt));
     if (!m_szCaption.isEmpty()) {
@@ -222,15 +247,7 @@ void CMsgDlg::paintEvent(QPaintEvent* event) {
         (void)DrawCaption(p, QRect(12, 9, std::max(100, width() - 36 - 20), 20),
                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_szCaption);
     }
-    if (!m_szMessage.isEmpty()) {
-        // A box's message keeps the centre of its one-line place (100, 100, 370 x 30) and
-        // may take the height between the caption bar and the buttons, so a longer text
-        // wraps instead of ending in an ellipsis after a few words. Without an icon beside
-        // it the text starts where the icon would.
-        const QRect boxed = icon ? QRect(100, 70, 370, 90) : QRect(45, 70, 425, 90);
-        const QRect r = (m_nMode == kInfo || m_nMode == kQuestion) ? boxed : QRect(65, 75, 400, 20);
-        DrawWrappedElided(p, r, m_szMessage);
-    }
+    if (!m_szMessage.isEmpty()) DrawWrappedElided(p, MessageRect(), m_szMessage);
     if (m_nMode == kCapture && m_bModifierBox) {
         // The boxes stand 40 pixels apart: their names take a smaller face to fit.
         p.setFont(DialogFont(12, 500));

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "ui/skin/key_capture.h"
+#include "ui/skin/msg_sign.h"
 #include "ui/skin/skin_dlg.h"
 
 class QLineEdit;
@@ -37,6 +38,9 @@ public:
                           bool modifier_box, KeyCombo* combo);
 
     void SetCaption(const QString& caption) { m_szCaption = caption; update(); }
+    // Information boxes show kInfo and questions kQuestion unless told otherwise; the
+    // prompts show none. Set before Init.
+    void SetSign(MsgSign sign) { m_sign = sign; }
     void SetCaptureOptions(bool single_key, bool modifier_box);
     // The clock of the one-second rule, in milliseconds; tests inject their own.
     void SetClock(std::function<std::int64_t()> clock) { m_clock = std::move(clock); }
@@ -45,6 +49,9 @@ public:
     bool Init();
 
     [[nodiscard]] Mode GetMode() const { return m_nMode; }
+    // The sign drawn (kNone when its picture is missing) and where the message stands.
+    [[nodiscard]] MsgSign ShownSign() const;
+    [[nodiscard]] QRect MessageRect() const;
     [[nodiscard]] const QString& Message() const { return m_szMessage; }
     [[nodiscard]] QString TextResult() const { return m_szText; }
     [[nodiscard]] int NumberResult() const { return m_nNumber; }
@@ -72,6 +79,7 @@ private:
     bool CaptureKeyEvent(QEvent* event);
 
     Mode m_nMode;
+    MsgSign m_sign;
     QString m_szCaption;
     QString m_szMessage;
     QString m_szText;

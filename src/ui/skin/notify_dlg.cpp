@@ -6,9 +6,27 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+
 #include "ui/skin/caption.h"
 
 namespace quobel {
+
+QPoint NotifyPlace(QSize popup, QPoint given, std::optional<QRect> owner, const QRect& available) {
+    constexpr int kCornerMargin = 16;
+    QRect r(QPoint(0, 0), popup);
+    if (given.x() != 0 && given.y() != 0) {
+        r.moveTopLeft(given);
+    } else if (owner) {
+        r.moveCenter(owner->center());
+    } else {
+        r.moveBottomRight(available.bottomRight() - QPoint(kCornerMargin, kCornerMargin));
+    }
+    // Inside the screen; a popup larger than the screen keeps its top-left corner on it.
+    r.moveLeft(std::max(available.left(), std::min(r.left(), available.right() - r.width() + 1)));
+    r.moveTop(std::max(available.top(), std::min(r.top(), available.bottom() - r.height() + 1)));
+    return r.topLeft();
+}
 
 CNotifyDlg::CNotifyDlg(const SkinContext& ctx, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -29,17 +47,14 @@ void CNotifyDlg::Init() {
 }
 
 void CNotifyDlg::Place() {
-    if (m_ptPos.x() != 0 && m_ptPos.y() != 0) {
-        move(m_ptPos);
-        return;
+    std::optional<QRect> owner;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (const QWidget* w = parentWidget() ? parentWidget()->window() : nullptr) {
+        if (w->isVisible() && !w->isMinimized()) owner = w->frameGeometry();
+        if (w->screen()) screen = w->screen();
     }
-    QRect r(QPoint(0, 0), size());
-    if (parentWidget()) {
-        r.moveCenter(parentWidget()->window()->geometry().center());
-    } else if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        r.moveCenter(s->availableGeometry().center());
-    }
-    move(r.topLeft());
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size());
+    move(NotifyPlace(size(), m_ptPos, owner, available));
 }
 
 void CNotifyDlg::Notify(const QString& caption, const QString& value1, const QString& value2,
@@ -80,9 +95,9 @@ void CNotifyDlg::paintEvent(QPaintEvent*) {
     const bool two_values = !m_texts[2].isEmpty();
     const int row = height() / (two_values ? 4 : 3);
     auto line = [&](int index, const QString& text, int px) {
-        // A value too wide for the popup ("X 16000") gets a smaller font; 8 pixels stay
-        // free on either side so that no text touches the frame.
-        const QRect box(8, index * row, width() - 16, row);
+        // A value too wide for the popup ("X 16000") gets a smaller font, so that no text
+        // comes near the frame.
+        const QRect box(kTextMargin, index * row, width() - 2 * kTextMargin, row);
         p.setFont(DialogFont(px, 800));
         while (px > 12 && p.fontMetrics().horizontalAdvance(text) > box.width()) p.setFont(DialogFont(px -= 2, 800));
         (void)DrawCaption(p, box, Qt::AlignCenter | Qt::TextSingleLine, text);

@@ -8,10 +8,16 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 #include "ui/skin/skin.h"
 
 namespace quobel {
+
+// Where the popup stands: at the position it was given (both coordinates non-zero), else
+// centred over its owner window while that shows, else in the corner of the screen where
+// a tray sits (bottom right); always wholly inside the screen's available area.
+[[nodiscard]] QPoint NotifyPlace(QSize popup, QPoint given, std::optional<QRect> owner, const QRect& available);
 
 class CNotifyDlg : public QWidget {
     Q_OBJECT
@@ -21,6 +27,8 @@ public:
     static constexpr int kFadeTickMs = 20;
     static constexpr int kMaxText = 259;
     static constexpr Colour kColourKey = 0x222020;
+    // Free space between a text and the card's frame, on either side.
+    static constexpr int kTextMargin = 18;
 
     CNotifyDlg(const SkinContext& ctx, QWidget* parent);
 
