@@ -16,7 +16,7 @@ namespace quobel {
 
 class XmlReader;
 
-inline constexpr std::size_t kTextCount = 248;
+inline constexpr std::size_t kTextCount = 269;
 
 class TextTable {
 public:
