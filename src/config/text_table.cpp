@@ -65,6 +65,8 @@ constexpr std::array<std::string_view, kTextCount> kIds{
     "tc_sys_str3", "tc_sys_str4", "tc_sys_str5",
     // Extra keys
     "tc_ex1", "tc_ex2", "tc_ex3",
+    // Hints: a colour swatch's clicks, how the macro picker chooses
+    "tc_clr_hint", "tc_macro_pick_hint",
     // Driver settings: the program whose running selects the profile
     "tc_link",
     // Device list: a configured device that is not connected

@@ -16,7 +16,7 @@ namespace quobel {
 
 class XmlReader;
 
-inline constexpr std::size_t kTextCount = 270;
+inline constexpr std::size_t kTextCount = 272;
 
 class TextTable {
 public:

@@ -71,10 +71,10 @@ TEST(KbLightingPage, RowsBelowAHiddenRowMoveUp) {
         int bright_bar, multi_box, swatch;  // tops; -1: hidden
     };
     const Case cases[] = {
-        {0, 166, 191, 216},  // speed, brightness, multicolour and colour: no direction
-        {4, 122, 147, 172},  // no speed either
+        {0, 166, 191, 213},  // speed, brightness, multicolour and colour: no direction
+        {4, 122, 147, 169},  // no speed either
         {1, -1, -1, -1},     // speed only
-        {0, 166, 191, 216},  // back again
+        {0, 166, 191, 213},  // back again
     };
     for (const Case& c : cases) {
         ChooseItem(t.page->EffectList(), static_cast<std::uint32_t>(c.effect));

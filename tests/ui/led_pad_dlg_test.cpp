@@ -92,8 +92,8 @@ TEST(PadLightingPage, RowsBelowAHiddenRowMoveUp) {
     };
     const Case cases[] = {
         {0, 128, 172, -1},   // speed, brightness and direction
-        {3, -1, -1, 130},    // speed and colours
-        {1, 84, -1, 130},    // brightness and one colour
+        {3, -1, -1, 129},    // speed and colours
+        {1, 84, -1, 129},    // brightness and one colour
         {10, -1, -1, -1},    // nothing below the list
         {0, 128, 172, -1},   // all back in their places
     };

@@ -96,7 +96,7 @@ TEST(MainWindow, ClickingADeviceShowsItsPages) {
     EXPECT_TRUE(f.wnd->KeyboardLight()->isVisible());
     EXPECT_FALSE(f.wnd->Header(0)->isVisible());
     EXPECT_FALSE(f.wnd->MouseButtons()->isVisible());
-    EXPECT_EQ(f.wnd->Btn(CQuobelDlg::kMacro)->pos(), f.wnd->Layout().macroKb.topLeft());
+    EXPECT_EQ(f.wnd->Btn(CQuobelDlg::kMacro)->pos(), f.wnd->Layout().macro.topLeft());
 }
 
 TEST(MainWindow, ApplyWritesTheProfileAndSavesTheFiles) {

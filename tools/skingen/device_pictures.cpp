@@ -60,6 +60,18 @@ std::vector<KeyRect> BuiltInKeyboard(QSize& size) {
 
 QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
+// The fill of the mouse's side buttons.
+const QColor kSideButton(46, 50, 59);
+
+// The body's left edge on the row y.
+double FlankAt(const QPainterPath& body, double y) {
+    const QRectF box = body.boundingRect();
+    for (double x = box.left(); x < box.center().x(); x += 0.5) {
+        if (body.contains(QPointF(x, y))) return x;
+    }
+    return box.left();
+}
+
 }  // namespace
 
 DeviceLayout DeviceLayoutFrom(const Config& config) {
@@ -142,15 +154,19 @@ void DrawMouse(Output& out, const Theme& t, const DeviceLayout& l) {
         p.setPen(QPen(lit ? t.accent : QColor(60, 66, 78), 3, Qt::SolidLine, Qt::RoundCap));
         p.setBrush(Qt::NoBrush);
         BrandMark(p, t, QPointF(w * 0.5, h * 0.74), 14);
-        // Side buttons on the left flank.
+        // Side buttons along the left flank, inside their marks: the hover mark of a
+        // button lights the button drawn here.
+        p.save();
+        p.setClipPath(body);
         p.setPen(QPen(QColor(12, 13, 16), 1.5));
-        p.setBrush(QColor(46, 50, 59));
+        p.setBrush(kSideButton);
         for (std::size_t i : {std::size_t{3}, std::size_t{4}}) {
-            const QRectF side = mark(i).isValid()
-                                    ? QRectF(w * 0.055, mark(i).top() + 3, 9, mark(i).height() - 6)
-                                    : QRectF(w * 0.055, h * (i == 3 ? 0.47 : 0.57), 9, 34);
-            p.drawRoundedRect(side, 4, 4);
+            const QRectF m = mark(i).isValid() ? QRectF(mark(i)) : QRectF(0, h * (i == 3 ? 0.47 : 0.57), w * 0.2, 40);
+            const double flank = FlankAt(body, m.center().y());
+            const double left = std::max(m.left() + 1, flank + 3);
+            p.drawRoundedRect(QRectF(left, m.top() + 3, std::min(12.0, m.right() - 1 - left), m.height() - 6), 4, 4);
         }
+        p.restore();
         if (lit) {
             // The marks light in the accent colour.
             p.setClipPath(body);

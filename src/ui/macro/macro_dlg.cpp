@@ -265,8 +265,10 @@ void CMacroDlg::paintEvent(QPaintEvent* event) {
         const QRect tree = ToQRect(g.rcMacroList);
         // The hint may take two lines under both lists.
         const int right = std::max(tree.right(), ToQRect(g.rcKeyList).right());
-        (void)DrawCaption(p, QRect(tree.left(), tree.bottom() + 1 + 4, right - tree.left() + 1, 32),
-                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, Text("tc_macro_msg9"));
+        const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+        const QString hint = Text("tc_macro_msg9");
+        const QRect box(tree.left(), tree.bottom() + 1 + 4, right - tree.left() + 1, 32);
+        (void)DrawCaption(p, BalancedWrapBox(p.font(), box, flags, hint), flags, hint);
     }
 }
 

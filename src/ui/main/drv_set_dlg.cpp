@@ -188,7 +188,11 @@ bool CDrvSetDlg::Init() {
 void CDrvSetDlg::Label(QPainter& p, const QWidget* above, const char* text_id) const {
     if (!above || above->isHidden()) return;
     const QRect r = above->geometry();
-    const int width = above == m_pProgram ? kProgramLabelWidth : kLabelWidth;
+    int width = kLabelWidth;
+    if (above == m_pProgram) {
+        // Up to the end of its row (the browse button), never into the group's border.
+        width = m_pProgramBrowse ? m_pProgramBrowse->geometry().right() + 1 - r.left() : kProgramLabelWidth;
+    }
     // The program field is less high than the combo beside it: its label lines up with the combo's.
     const int top = above == m_pProgram && m_pLang ? m_pLang->geometry().top() - 21 : r.top() - 21;
     (void)DrawCaption(p, QRect(r.left(), top, width, 19), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -67,6 +67,10 @@ int Bottom(const QRect& r) { return r.y() + r.height(); }
 
 constexpr std::array<const char*, CQuobelDlg::kUsedHeaders> kHeaderTexts = {"tc_ms2", "tc_ms3", "tc_ms4", "tc_ms5"};
 
+// The left column's captions and footer rows (home page, settings, version): one
+// left-aligned column.
+constexpr int kColumnLine = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+
 bool MouseLightingFw(int fw) { return fw == 3 || fw == 5 || fw == 7 || fw == 8 || fw == 9 || fw == 10; }
 
 }  // namespace
@@ -83,8 +87,11 @@ MainLayout ComputeMainLayout(const GVar& g, const SensorCfg* sensor, bool mouse_
     int ms_h = 290;
     if (mouse_configured && sensor != nullptr) ms_h = (sensor->nKeyH + 25) * sensor->nKeyNum + sensor->nKeyY + 2;
     l.msArea = R(g.ptKeyMsDlg.x, g.ptKeyMsDlg.y, 240, ms_h);
-    l.macroMs = R(l.msArea.x() + 80, Bottom(l.msArea) + 20, 100, 24);
-    l.macroKb = R(l.keyArea.x() + 70, Bottom(l.keyArea) + 20, 100, 24);
+    // One place on every page (a button that jumps between pages reads as two), centred
+    // in the column under the taller of the two page areas; the group rule under it
+    // stays clear.
+    l.macro = R(l.keyArea.x() + (l.keyArea.width() - 100) / 2, std::max(Bottom(l.msArea), Bottom(l.keyArea)) + 10,
+                100, 24);
     l.combo = R(l.msArea.x() + 12, g.nProfileGpY, 189, 25);
     l.proCaption = R(l.combo.x(), l.combo.y() - 25, l.combo.width(), 20);
     l.add = R(l.combo.x(), Bottom(l.combo) + 10, 46, 20);
@@ -372,6 +379,7 @@ CPngBtn* CQuobelDlg::MakeHotArea(const QRect& r, const QString& caption) {
     b->SetPictures(cut, cut, cut);
     b->setGeometry(r);
     b->SetBackground(m_imgBkg);
+    b->SetTextFormat(kColumnLine);
     b->SetCaption(caption);
     return b;
 }
@@ -383,7 +391,7 @@ void CQuobelDlg::BuildButtons() {
     m_btn[kExit] = MakeButton(l.exitBtn, "exit_nr.png", "exit_ov.png", "exit_ov.png", {});
     m_btn[kRestore] = MakeButton(l.restore, "button3_nr.png", "button3_ov.png", "button3_dn.png", Text("tc_restore"));
     m_btn[kApply] = MakeButton(l.apply, "button3_nr.png", "button3_ov.png", "button3_dn.png", Text("tc_apply"));
-    m_btn[kMacro] = MakeButton(l.macroMs, "btn_nr.png", "btn_ov.png", "btn_dn.png", Text("tc_macro"));
+    m_btn[kMacro] = MakeButton(l.macro, "btn_nr.png", "btn_ov.png", "btn_dn.png", Text("tc_macro"));
     m_btn[kAdd] = MakeButton(l.add, "add_nr.png", "add_ov.png", "add_dn.png", {});
     m_btn[kDel] = MakeButton(l.del, "del_nr.png", "del_ov.png", "del_dn.png", {});
     m_btn[kMore] = MakeButton(l.more, "dot_nr.png", "dot_ov.png", "dot_dn.png", {});
@@ -475,6 +483,10 @@ void CQuobelDlg::BuildMousePages() {
     if (MouseLightingFw(g.nMsFw)) {
         m_pLedMs = new CLedMsDlg_5307Std(*this, this);
         m_pLedMs->SetMarkPage(m_pKeyMark);
+        // The lighting page is as high as its effect's rows: the headers under it follow.
+        connect(m_pLedMs, &CLedMsDlg_5307Std::HeightChanged, this, [this] {
+            if (m_nExpanded == 1) PlaceSections(1);
+        });
         m_sectionPage[1] = m_pLedMs;
     }
     for (CPage* p : m_sectionPage) {
@@ -570,10 +582,10 @@ void CQuobelDlg::OnListItemClick(int id, TreeItem* item) {
     ShowKind(static_cast<DeviceKind>(rec->value));
 }
 
-void CQuobelDlg::PlaceMacroButton(DeviceKind kind) {
+void CQuobelDlg::PlaceMacroButton() {
     CPngBtn* b = m_btn[kMacro];
     if (!b) return;
-    const QRect r = kind == DeviceKind::Mouse ? m_layout.macroMs : m_layout.macroKb;
+    const QRect& r = m_layout.macro;
     if (b->pos() != r.topLeft()) {
         b->move(r.topLeft());
         b->SetBackground(m_imgBkg);
@@ -617,7 +629,7 @@ void CQuobelDlg::ShowKind(DeviceKind kind) {
         }
         ExpandSection(first);
     }
-    PlaceMacroButton(kind);
+    PlaceMacroButton();
     if (m_btn[kMacro]) m_btn[kMacro]->setVisible(!pad);
     SetReadingTabOrder(this);
     update();
@@ -630,6 +642,10 @@ void CQuobelDlg::ExpandSection(int index) {
         if (m_sectionPage[i]) m_sectionPage[i]->hide();
     }
     m_nExpanded = -1;
+    PlaceSections(index);
+}
+
+void CQuobelDlg::PlaceSections(int index) {
     const MsDevCfg& ms = m_ctx.gvar->MsDev;
     int top = m_layout.headers.y();
     for (int i = 0; i < kHeaders; ++i) {
@@ -1143,9 +1159,7 @@ void CQuobelDlg::paintEvent(QPaintEvent*) {
     const GVar& g = *m_ctx.gvar;
     p.setPen(ToQColor(g.clrTxt));
     p.setFont(m_ctx.font);
-    const auto line = [&](const QRect& r, const QString& text) {
-        (void)DrawCaption(p, r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
-    };
+    const auto line = [&](const QRect& r, const QString& text) { (void)DrawCaption(p, r, kColumnLine, text); };
     {
         QFont title = m_ctx.font;
         title.setWeight(QFont::DemiBold);

@@ -99,7 +99,7 @@ struct WindowEnv {
 
 // Positions of the window's elements, from the options and the current sensor.
 struct MainLayout {
-    QRect title, minBtn, exitBtn, keyArea, msArea, macroMs, macroKb, combo, proCaption, add, del, more, edit528,
+    QRect title, minBtn, exitBtn, keyArea, msArea, macro, combo, proCaption, add, del, more, edit528,
         devList, devListCaption, home, drv, version, restore, apply;
     QPoint headers, msMark, padMark;
     bool homeCaption = false;  // placed automatically: captioned with tc_web
@@ -328,7 +328,9 @@ private:
     void OnDriverSettings();
     void OnExitButton();
     void OnListItemClick(int id, TreeItem* item);
-    void PlaceMacroButton(DeviceKind kind);
+    void PlaceMacroButton();
+    // The shown headers from the top, the page of header index (−1: none) under it.
+    void PlaceSections(int index);
     void UpdateProfileCombo();
     bool GunCheckOk() const;
     void Publish();

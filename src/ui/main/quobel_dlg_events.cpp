@@ -155,10 +155,8 @@ void CQuobelDlg::SensorAutoSwitch() {
     }
     // The new sensor's rates.
     if (m_pRate) m_pRate->RefreshFromProfile();
-    if (m_selKind == DeviceKind::Mouse) {
-        PlaceMacroButton(DeviceKind::Mouse);
-        ExpandSection(m_nExpanded);
-    }
+    PlaceMacroButton();
+    if (m_selKind == DeviceKind::Mouse) ExpandSection(m_nExpanded);
     Publish();
 }
 

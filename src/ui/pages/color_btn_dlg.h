@@ -20,6 +20,8 @@ class CColorBtnDlg : public QWidget, public AccessibleControl {
 public:
     enum OpenMode { kNever = 0, kSingleClick = 1, kDoubleClick = 2 };
     enum PickerKind { kPalette = 0, kPanel = 1 };
+    // The side of a page's swatch: big enough to hit, and to tell its colour.
+    static constexpr int kSide = 24;
 
     CColorBtnDlg(PageHost& host, QWidget* parent, int id = 0);
 

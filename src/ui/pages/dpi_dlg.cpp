@@ -21,6 +21,8 @@ namespace quobel {
 namespace {
 
 constexpr int kRowX = 40;
+// A level's colour swatch, left of its row: as big as the space beside the row allows.
+constexpr int kSwatchSide = 22;
 constexpr int kRowTop = 45;
 constexpr int kRightX = 146;
 constexpr int kRightW = 92;
@@ -186,7 +188,7 @@ void CDpiDlg::CreateControls() {
 
         auto* swatch = new CColorBtnDlg(m_host, this, i);
         NameControl(swatch, [&ctx, i] { return QStringLiteral("DPI %1 %2").arg(i + 1).arg(ctx.Text("tc_ms8")); });
-        swatch->resize(12, 12);
+        swatch->resize(kSwatchSide, kSwatchSide);
         // The device knows a DPI level's colour by its palette code.
         swatch->SetPickerKind(CColorBtnDlg::kPalette);
         connect(swatch, &CColorBtnDlg::ColorClick, this, [this](Colour, int) { Changed(); });
@@ -248,7 +250,7 @@ void CDpiDlg::LayoutForSensor() {
         m_rows[at]->move(kRowX, top);
         m_rows[at]->SetGround(m_imgBkg);
         m_rows[at]->setVisible(shown);
-        m_swatches[at]->move(kRowX - 18, top + (CDpiGridDlg::kSize - 12) / 2);
+        m_swatches[at]->move(kRowX - 4 - kSwatchSide, top + (CDpiGridDlg::kSize - kSwatchSide) / 2);
         m_swatches[at]->setVisible(shown && ms.bShowDpiColor != 0);
         if (CPngBtn* c = m_checks[at]) {
             c->move(kRowX + CDpiGridDlg::kSize + 6, top + (CDpiGridDlg::kSize - c->height()) / 2);

@@ -118,6 +118,23 @@ void CLedDlg::SetCaptionText(int caption, const QString& text) {
     update(c.rc);
 }
 
+int CLedDlg::ContentBottom() const {
+    int bottom = 0;
+    for (const Caption_& c : m_captions) {
+        if (c.shown && !c.text.isEmpty()) bottom = std::max(bottom, c.rc.bottom());
+    }
+    for (const QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isVisibleTo(this)) bottom = std::max(bottom, w->geometry().bottom());
+    }
+    return bottom;
+}
+
+QRect CLedDlg::SwatchBeside(int caption, int x) const {
+    const QRect& row = m_captions.at(static_cast<std::size_t>(caption)).rc;
+    const int side = CColorBtnDlg::kSide;
+    return {x, row.center().y() + 1 - side / 2, side, side};
+}
+
 void CLedDlg::ShowCaption(int caption, bool shown) {
     Caption_& c = m_captions.at(static_cast<std::size_t>(caption));
     if (c.shown == shown) return;
@@ -199,17 +216,21 @@ void CLedDlg::MakeSwatchRow(int top) {
     for (int k = 0; k < kSwatches; ++k) {
         auto* sw = new CColorBtnDlg(m_host, this, k);
         NameControl(sw, [&ctx = m_host.Skin(), k] { return QStringLiteral("%1 %2").arg(ctx.Text("tc_ms8")).arg(k + 1); });
-        sw->setGeometry(10 + 28 * k, top + 22, 18, 18);
+        sw->setGeometry(10 + (CColorBtnDlg::kSide + 6) * k, top + 21, CColorBtnDlg::kSide, CColorBtnDlg::kSide);
         sw->SetOpenMode(CColorBtnDlg::kDoubleClick);
         connect(sw, &CColorBtnDlg::ColorChanged, this, &CLedDlg::OnSwatchToggle);
         connect(sw, &CColorBtnDlg::ColorClick, this, [this](Colour, int id) { OnSwatchColour(id); });
         m_swatches[static_cast<std::size_t>(k)] = sw;
     }
-    AddBand(top, m_capSwatches, {}, {m_swatches.begin(), m_swatches.end()});
+    // What a click and a double click do: a swatch shows neither.
+    m_capSwatchHint = AddCaption({10, top + 21 + CColorBtnDlg::kSide + 6, 220, 34}, "tc_clr_hint",
+                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+    AddBand(top, m_capSwatches, {m_capSwatchHint}, {m_swatches.begin(), m_swatches.end()});
 }
 
 void CLedDlg::ShowSwatchRow(int n) {
     ShowCaption(m_capSwatches, n > 0);
+    ShowCaption(m_capSwatchHint, n > 0);
     for (int k = 0; k < kSwatches; ++k) {
         if (CColorBtnDlg* sw = m_swatches[static_cast<std::size_t>(k)]) sw->setVisible(k < n);
     }
@@ -306,6 +327,11 @@ void CLedDlg::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void CLedDlg::moveEvent(QMoveEvent*) {
+    LoadBackground();
+    RefreshChildBackgrounds();
+}
+
+void CLedDlg::resizeEvent(QResizeEvent*) {
     LoadBackground();
     RefreshChildBackgrounds();
 }

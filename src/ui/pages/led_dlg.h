@@ -89,8 +89,9 @@ protected:
     SliderRow MakeSliderRow(int id, const std::string& text_id, int n, int top, int value_width = 46);
     void ShowSliderRow(const SliderRow& row, bool shown);
 
-    // The caption "tc_adv_str4" at top and seven swatches under it (one band), opened by
-    // a double click. A click asks to toggle a swatch: unchecking the last checked one is refused.
+    // The caption "tc_adv_str4" at top, seven swatches and a line on their clicks under
+    // it (one band), opened by a double click. A click asks to toggle a swatch:
+    // unchecking the last checked one is refused.
     // A colour chosen in a picker checks its swatch. Both call Changed().
     void MakeSwatchRow(int top);
     // The first n swatches and, with any, the caption shown.
@@ -109,6 +110,10 @@ protected:
     // A caption whose text the page sets (a slider's value).
     int AddValueCaption(const QRect& rc);
     void SetCaptionText(int caption, const QString& text);
+    // The lowest edge of the shown controls and captions.
+    [[nodiscard]] int ContentBottom() const;
+    // A single swatch's place: at x, centred on the row of the caption.
+    [[nodiscard]] QRect SwatchBeside(int caption, int x) const;
     void ShowCaption(int caption, bool shown);
     // A skinned check box (check_nr/ov/dn.png) at top_left.
     CPngBtn* MakeCheckBox(QPoint top_left);
@@ -131,6 +136,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // A key press or release while a reactive preview runs; true: consumed.
     virtual bool OnPreviewKey(int vk, bool release) {
@@ -162,6 +168,7 @@ private:
     CComboBtn* m_pEffect = nullptr;
     std::array<CColorBtnDlg*, kSwatches> m_swatches{};
     int m_capSwatches = -1;
+    int m_capSwatchHint = -1;
     std::vector<Caption_> m_captions;
     std::vector<Band> m_bands;  // in top order
 };

@@ -62,7 +62,7 @@ CLedKbDlg_642Std::CLedKbDlg_642Std(PageHost& host, QWidget* parent) : CLedDlg(ho
     m_capMulti = AddCaption({34, 235, 200, 20}, "tc_adv_str5");
     m_capColour = AddCaption({10, 260, 120, 20}, "tc_ms8");
     m_pColour = new CColorBtnDlg(host, this, 0);
-    m_pColour->setGeometry(140, 261, 18, 18);
+    m_pColour->setGeometry(SwatchBeside(m_capColour, 140));
     m_pColour->SetOpenMode(CColorBtnDlg::kSingleClick);
     m_pColour->SetColor(kSwatchColours[0]);
     const SkinContext& ctx = host.Skin();
@@ -85,12 +85,12 @@ CLedKbDlg_642Std::CLedKbDlg_642Std(PageHost& host, QWidget* parent) : CLedDlg(ho
                                  QStringLiteral("combo2_ov.png"), QStringLiteral("combo2_ov.png"));
     m_capPaint = AddCaption({10, 156, 120, 20}, "tc_adv_str7");
     m_pPaint = new CColorBtnDlg(host, this, kPaintSwatch);
-    m_pPaint->setGeometry(140, 157, 18, 18);
+    m_pPaint->setGeometry(SwatchBeside(m_capPaint, 140));
     m_pPaint->SetOpenMode(CColorBtnDlg::kSingleClick);
     m_pPaint->SetColor(kb.clrGaoshou != 0 ? kb.clrGaoshou : Rgb(255, 255, 255));
     m_capFill = AddCaption({10, 184, 120, 20}, "tc_adv_str8");
     m_pFill = new CColorBtnDlg(host, this, kFillSwatch);
-    m_pFill->setGeometry(140, 185, 18, 18);
+    m_pFill->setGeometry(SwatchBeside(m_capFill, 140));
     m_pFill->SetOpenMode(CColorBtnDlg::kSingleClick);
     m_pFill->SetColor(m_pPaint->Color());
     NameControl(m_pGroup, ctx, "tc_adv_str6");

@@ -88,6 +88,12 @@ void CLedMsDlg_5307Std::ShowOptions(int a) {
     shown.dwColorMask = a == 7 && n == 0 ? 0x7Fu : (1u << n) - 1;
     SetSwatches(shown);
     StackBands();
+    // As high as what this effect shows: no empty box under a short page.
+    const int h = std::clamp(ContentBottom() + 12, kMinHeight, kMaxHeight);
+    if (h != height()) {
+        resize(width(), h);
+        emit HeightChanged();
+    }
 }
 
 void CLedMsDlg_5307Std::RefreshFromProfile() {

@@ -19,6 +19,9 @@ public:
     static constexpr std::uint32_t kApplyLighting = kMsApplyGeneral;
     static constexpr std::int32_t kUp = 3;
     static constexpr std::int32_t kDown = 4;
+    // The page's height follows its shown rows within these bounds.
+    static constexpr int kMinHeight = 100;
+    static constexpr int kMaxHeight = 330;
 
     CLedMsDlg_5307Std(PageHost& host, QWidget* parent);
 
@@ -34,6 +37,10 @@ public:
     [[nodiscard]] CPngBtn* MultiBox() const { return m_pMulti; }
     // The brightness value as the page shows it: "%x %%".
     [[nodiscard]] QString BrightnessText() const;
+
+signals:
+    // The page took the height of what the effect shows: the sections below follow.
+    void HeightChanged();
 
 protected:
     void FillEffectList() override;

@@ -1,8 +1,13 @@
 #include "ui/pages/pick_macro_dlg.h"
 
+#include <QEvent>
 #include <QPainter>
+#include <QTimer>
 
+#include "base/utf16.h"
 #include "macro/macro_folder.h"
+#include "macro/macro_list.h"
+#include "ui/macro/macro_events.h"
 #include "ui/modals.h"
 #include "ui/pages/page.h"
 #include "ui/skin/caption.h"
@@ -15,6 +20,9 @@ namespace {
 
 constexpr int kTreeId = 1001;
 const QRect kTreeRect(172, 72, 356, 240);
+// Inside the left panel of the picture: the selected macro, and how to choose it.
+const QRect kSummaryRect(30, 72, 104, 130);
+const QRect kHintRect(30, 206, 104, 62);
 
 // The picker's tree as the macro folder scan fills it.
 class PickerTree final : public MacroTree {
@@ -94,7 +102,30 @@ bool CPickMacroDlg::Init() {
     connect(m_pTree, &CTreeCtrlEx::TreeItemDblClk, this, [this](int, TreeItem* item) {
         if (item != nullptr) OnOk();
     });
+    // The summary follows the selection, by pointer or by keys.
+    connect(m_pTree, &CTreeCtrlEx::TreeItemClick, this, [this] { update(); });
+    m_pTree->installEventFilter(this);
     return true;
+}
+
+bool CPickMacroDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pTree && event->type() == QEvent::KeyPress) QTimer::singleShot(0, this, [this] { update(); });
+    return CSkinDlg::eventFilter(watched, event);
+}
+
+QStringList CPickMacroDlg::Summary() const {
+    const std::uint32_t id = MacroIdOfRow(m_pTree != nullptr ? m_pTree->Selected() : nullptr);
+    const MacroRecord* m = id != 0 ? m_host.Macros().Find(id) : nullptr;
+    if (m == nullptr) return {};
+    const std::size_t rows = RowsOfRecord(*m, kMacroEventSlots).size();
+    QString repeat;
+    switch (m->nLoopMode) {
+    case 2: repeat = m_ctx.Text("tc_macro_loop2"); break;
+    case 1: repeat = m_ctx.Text("tc_macro_loop3"); break;
+    default: repeat = QStringLiteral("%1 \u00d7%2").arg(m_ctx.Text("tc_macro_loop1")).arg(m->nLoopCount); break;
+    }
+    return {QString::fromStdString(FieldToUtf8(m->szName)),
+            QStringLiteral("%1: %2").arg(m_ctx.Text("tc_macro_key_list")).arg(rows), repeat};
 }
 
 void CPickMacroDlg::OnOk() {
@@ -115,6 +146,24 @@ void CPickMacroDlg::paintEvent(QPaintEvent* event) {
     p.setPen(QColor(200, 200, 200));
     (void)DrawCaption(p, QRect(20, 15, 230, 20), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                       m_ctx.Text("tc_macro_list"));
+    p.setFont(font());
+    p.setPen(ToQColor(m_ctx.gvar->clrTxt));
+    const int wrap = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    QRect line = kSummaryRect;
+    const QStringList summary = Summary();
+    for (int i = 0; i < summary.size(); ++i) {
+        // The name on one line (a long one ends with an ellipsis), the facts wrapped.
+        const int flags = i == 0 ? int(Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine) : wrap;
+        const QRect box(line.left(), line.top(), line.width(), i == 0 ? 22 : 40);
+        if (i == 0) p.setPen(ToQColor(m_ctx.gvar->clrLstBoxTxtDn));
+        (void)DrawCaption(p, box, flags, summary[i]);
+        if (i == 0) p.setPen(ToQColor(m_ctx.gvar->clrTxt));
+        const int used = p.fontMetrics().boundingRect(box, flags, summary[i]).height();
+        line.setTop(line.top() + std::min(used, box.height()) + 6);
+    }
+    const QString hint = m_ctx.Text("tc_macro_pick_hint");
+    (void)DrawCaption(p, BalancedWrapBox(p.font(), kHintRect, Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, hint),
+                      Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, hint);
 }
 
 }  // namespace quobel

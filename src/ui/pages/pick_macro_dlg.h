@@ -1,6 +1,7 @@
 #pragma once
 // CPickMacroDlg: picks one macro of the macro folder for a mouse button.
 
+#include <QStringList>
 #include <cstdint>
 
 #include "ui/skin/skin_dlg.h"
@@ -33,8 +34,13 @@ public:
     [[nodiscard]] CPngBtn* OkButton() const { return m_pOk; }
     [[nodiscard]] CPngBtn* ExitButton() const { return m_pExit; }
 
+    // The summary the left panel shows of the selected row: the macro's name, how many
+    // rows its event list has and how it repeats; empty for no macro.
+    [[nodiscard]] QStringList Summary() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnOk();

@@ -61,6 +61,27 @@ bool CaptionFits(const QFont& font, const QRect& box, int flags, const QString& 
     return ok;
 }
 
+QRect BalancedWrapBox(const QFont& font, const QRect& box, int flags, const QString& text) {
+    if (!(flags & Qt::TextWordWrap) || text.isEmpty()) return box;
+    const QFontMetrics fm(FittedCaptionFont(font, box, flags, text));
+    const auto wrapped = [&](int w) { return fm.boundingRect(QRect(box.x(), box.y(), w, box.height()), flags, text); };
+    if (fm.horizontalAdvance(text) <= box.width()) return box;  // one line
+    const int lines_height = wrapped(box.width()).height();
+    // The narrowest box that still takes no more lines: every line about as full.
+    int lo = 1;
+    int hi = box.width();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        const QRect r = wrapped(mid);
+        if (r.height() <= lines_height && r.width() <= mid) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+        }
+    }
+    return {box.x(), box.y(), hi, box.height()};
+}
+
 bool DrawCaption(QPainter& p, const QRect& box, int flags, const QString& text) {
     if (text.isEmpty()) return true;
     const QFont was = p.font();

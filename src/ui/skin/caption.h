@@ -30,6 +30,11 @@ bool CaptionFits(const QFont& font, const QRect& box, int flags, const QString& 
 // face: the smallest of theirs is then drawn).
 QFont FittedCaptionFont(const QFont& font, const QRect& box, int flags, const QString& text);
 
+// For wrapped text: box narrowed so that the text takes no more lines at the font
+// FitCaptionFont picks, and those lines are about equally long (no word or two left
+// alone on the last line); any other text: box.
+QRect BalancedWrapBox(const QFont& font, const QRect& box, int flags, const QString& text);
+
 // Draws text into box with the painter's pen and a font fitted by FitCaptionFont. A
 // single-line text that does not fit even at the floor ends with an ellipsis; a
 // wrapped one is cut at the box. True when the whole text shows. The painter's font is
