@@ -5,11 +5,12 @@
 
 namespace quobel {
 
-int CDev642::ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink* progress, std::uint32_t flags) {
+int CDev642::ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink* progress, std::uint32_t flags,
+                          ClosingPauses* closing) {
     CDrv642& drv = *m_pKb;
     KeyboardProtoDesc desc;
     return RunApply(
-        macros,
+        macros, closing,
         [&drv](std::uint8_t id) -> HidHandle {
             return id == kKbRequestId ? drv.CmdHandle() : id == kKbBlockId ? drv.DeviceHandle() : nullptr;
         },

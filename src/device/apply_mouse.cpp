@@ -8,12 +8,13 @@
 
 namespace quobel {
 
-int CDev5307::ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink* progress, std::uint32_t flags) {
+int CDev5307::ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink* progress, std::uint32_t flags,
+                           ClosingPauses* closing) {
     CDrv5307& drv = *m_pMs;
     MouseProtoDesc desc;
     std::vector<std::uint8_t> lock_codes;
     return RunApply(
-        macros,
+        macros, closing,
         [&drv](std::uint8_t id) -> HidHandle {
             switch (id) {
             case kMouseGeneralId: return drv.GeneralHandle();

@@ -153,9 +153,14 @@ void ApplyThreads::Loop(std::stop_token st, ApplyThreadCtx& c) {
         c.bBusy = true;
         ApplyInput in = profile_.Snapshot();  // the thread's own copies
         const std::uint32_t id = in.profile->dwProfileID;
-        if (c.pDev->ApplySetting(*in.profile, in.macros, sink, flags) == 0) reporter_.Report("Error", kApplyFailedText);
+        ClosingPauses closing;
+        if (c.pDev->ApplySetting(*in.profile, in.macros, sink, flags, closing) == 0)
+            reporter_.Report("Error", kApplyFailedText);
         if (ProfileChange change = c.pDev->Amendment(flags)) profile_.Amend(id, change);
         if (window) window->Close();
+        // The person has the window back; the device still gets its pause before this
+        // thread takes the next request.
+        closing.Run();
         LogPrint("Apply Over");
         c.bBusy = false;
     }

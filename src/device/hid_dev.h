@@ -36,15 +36,19 @@ public:
     // it to the device, with the macros of `macros` (the caller's copies: their slot
     // numbers are set and cleared by this apply). flags select the blocks; progress
     // may be null. Returns 1 when the apply succeeded, 0 otherwise; clears bReset at
-    // the end of every apply.
+    // the end of every apply. With `closing`, the pauses the device needs after the
+    // last report are left there for the caller to sleep before the device's next
+    // exchange (the apply returns as soon as its last report is written); without, the
+    // apply sleeps them before it returns.
     [[nodiscard]] virtual int ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink* progress,
-                                           std::uint32_t flags) = 0;
+                                           std::uint32_t flags, ClosingPauses* closing) = 0;
     // The change an apply with these flags makes to the profile it writes (the mouse's
     // forced rate), for the owner of the live profile; self-contained, so it may run
     // later on another thread. Empty when there is none.
     [[nodiscard]] virtual ProfileChange Amendment(std::uint32_t flags) const;
-    // The same with copies of the macros profile names from this object's macro list;
-    // only for callers on the thread that edits that list.
+    // The same with copies of the macros profile names from this object's macro list,
+    // every pause slept before it returns; only for callers on the thread that edits
+    // that list.
     [[nodiscard]] int ApplySetting(ProfileData& profile, ProgressSink* progress, std::uint32_t flags);
 
     [[nodiscard]] CHidDrv* Drv() const { return m_pDrv; }
@@ -66,8 +70,8 @@ protected:
     // reports of m_pDrv through `handles`, the environment and the description taken
     // under the lock, then the encoder with bReset (stored back only when it consumed it
     // and nobody changed it meanwhile).
-    [[nodiscard]] int RunApply(MacroList& macros, DrvReportIo::HandleOf handles, const TakeDescription& take,
-                               const RunEncoder& run);
+    [[nodiscard]] int RunApply(MacroList& macros, ClosingPauses* closing, DrvReportIo::HandleOf handles,
+                               const TakeDescription& take, const RunEncoder& run);
 
     MacroList* const m_pMacros;
 };
@@ -78,7 +82,7 @@ public:
     void FillDefaults(ProfileData& profile) override;
     using CHidDev::ApplySetting;
     [[nodiscard]] int ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink* progress,
-                                   std::uint32_t flags) override;
+                                   std::uint32_t flags, ClosingPauses* closing) override;
     [[nodiscard]] ProfileChange Amendment(std::uint32_t flags) const override;
     [[nodiscard]] CDrv5307* MsDrv() const { return m_pMs; }
     // Where flag 8 writes the pointer settings; null leaves the system's alone.
@@ -95,7 +99,7 @@ public:
     void FillDefaults(ProfileData& profile) override;
     using CHidDev::ApplySetting;
     [[nodiscard]] int ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink* progress,
-                                   std::uint32_t flags) override;
+                                   std::uint32_t flags, ClosingPauses* closing) override;
     [[nodiscard]] CDrv642* KbDrv() const { return m_pKb; }
 
 private:
@@ -108,7 +112,7 @@ public:
     void FillDefaults(ProfileData& profile) override;
     using CHidDev::ApplySetting;
     [[nodiscard]] int ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink* progress,
-                                   std::uint32_t flags) override;
+                                   std::uint32_t flags, ClosingPauses* closing) override;
     [[nodiscard]] CDrvPad* PadDrv() const { return m_pPad; }
 
 private:

@@ -21,6 +21,7 @@
 #include <filesystem>
 
 #include "base/utf16.h"
+#include "common/gate_sleeper.h"
 #include "profile/profile_store.h"
 #include "sim/sim_device.h"
 #include "ui/main/progress_dlg.h"
@@ -119,6 +120,40 @@ TEST(MainWindow, ApplyWritesTheProfileAndSavesTheFiles) {
     ASSERT_NE(stored.Find(p->dwProfileID), nullptr);
     EXPECT_EQ(stored.Find(p->dwProfileID)->Ms.Dpi[0].nDpiX, p->Ms.Dpi[1].nDpiX);
     EXPECT_EQ(ReadCurrentId(f.config.szDataPath), p->dwProfileID);
+    EXPECT_TRUE(f.reporter.messages.empty());
+}
+
+// Apply gives the window back once its last report is written: the mouse's closing
+// pause of 500 ms follows on the apply thread, and an apply the pages ask for meanwhile
+// reaches the device only after it.
+TEST(MainWindow, ApplyGivesTheWindowBackBeforeTheDevicesClosingPause) {
+    GateSleeper pause(std::chrono::milliseconds(500));
+    WindowFixture f;
+    f.pauses = &pause;
+    ASSERT_TRUE(f.Start());
+    const auto open_at_end = pause.OpenOnExit();
+    bool held_after_close = false;
+    f.modals.AnswerNext([&](QDialog& dlg) {
+        // A window that waits for the pause comes back only when this opens the gate.
+        QTimer::singleShot(5000, &dlg, [&] { pause.Open(); });
+        const int r = f.RunProgress()(dlg);
+        held_after_close = pause.WaitHolding(std::chrono::seconds(5));
+        return r;
+    });
+    WindowFixture::Click(f.wnd->Btn(CQuobelDlg::kApply));
+    EXPECT_TRUE(held_after_close);
+    EXPECT_EQ(f.progressPos, 100);
+    EXPECT_EQ(f.progressResult, 1);  // closed by the apply thread
+    EXPECT_TRUE(f.wnd->Threads().Busy(DeviceKind::Mouse));
+
+    const std::vector<std::uint8_t> before = f.sim->Mouse()->Block(4);
+    ProfileData* p = f.wnd->CurrentProfile();
+    ASSERT_NE(p, nullptr);
+    p->Ms.Dpi[0].nDpiX = p->Ms.Dpi[0].nDpiY = p->Ms.Dpi[1].nDpiX;
+    f.wnd->RequestApply(DeviceKind::Mouse, 2);
+    EXPECT_EQ(f.sim->Mouse()->Block(4), before);  // the device is still in its pause
+    pause.Open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.sim->Mouse()->Block(4) != before; }, 5000));
     EXPECT_TRUE(f.reporter.messages.empty());
 }
 
@@ -296,7 +331,8 @@ TEST(MainWindow, ClosingDuringAnApplyEndsCleanly) {
     ASSERT_TRUE(f.Start());
     QSignalSpy closed(f.wnd.get(), &CQuobelDlg::closed);
     f.modals.AnswerNext([&](QDialog& dlg) {
-        QTimer::singleShot(100, f.wnd.get(), [&] { f.wnd->Exit(); });
+        // At once: the window is back as soon as the mouse's last report (80 ms of pauses).
+        QTimer::singleShot(0, f.wnd.get(), [&] { f.wnd->Exit(); });
         const int r = dlg.exec();
         f.progressResult = r;
         return r;

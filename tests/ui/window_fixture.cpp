@@ -39,7 +39,7 @@ bool WindowFixture::Start() {
     env.hotplug = sim.get();
     for (std::size_t i = 0; i < 3; ++i) {
         env.hid[i] = sim.get();
-        env.sleeper[i] = realPauses ? static_cast<Sleeper*>(&real_) : &NoPauses();
+        env.sleeper[i] = pauses != nullptr ? pauses : realPauses ? static_cast<Sleeper*>(&real_) : &NoPauses();
     }
     wnd = std::make_unique<CQuobelDlg>(env);
     return wnd->OnInitDialog();

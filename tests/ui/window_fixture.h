@@ -63,6 +63,7 @@ struct WindowFixture {
     FakeProcessList processes;
     const ProcessList* processList = &processes;  // set to a real one to read /proc
     bool realPauses = false;   // the device exchanges pause as on a device (an apply takes ~1 s)
+    Sleeper* pauses = nullptr; // where the device exchanges pause instead; outlives the window
     bool noDevices = false;    // no simulated device is plugged in
     // Runs on the simulated devices before the window starts (unplug one, say).
     std::function<void(SimBackend&)> beforeWindow;
