@@ -157,6 +157,25 @@ TEST(MainWindow, ApplyGivesTheWindowBackBeforeTheDevicesClosingPause) {
     EXPECT_TRUE(f.reporter.messages.empty());
 }
 
+// The macro folder is read on a worker while the window shows; an Apply clicked before
+// its list arrived runs once it has (the apply takes the macros with the profile).
+TEST(MainWindow, AnApplyClickedBeforeTheMacrosArriveRunsOnceTheyHave) {
+    WindowFixture f;
+    f.waitForMacros = false;
+    ASSERT_TRUE(f.Start());
+    ASSERT_FALSE(f.wnd->MacrosLoaded());  // its queued call needs the event loop
+    bool loaded_at_apply = false;
+    f.modals.AnswerNext([&](QDialog& dlg) {
+        loaded_at_apply = f.wnd->MacrosLoaded();
+        return f.RunProgress()(dlg);
+    });
+    WindowFixture::Click(f.wnd->Btn(CQuobelDlg::kApply));
+    EXPECT_TRUE(f.modals.opened.empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.progressResult == 1; }, 10000));
+    EXPECT_TRUE(loaded_at_apply);
+    EXPECT_EQ(f.progressPos, 100);
+}
+
 TEST(MainWindow, ApplyWithTheDeviceGoneSendsNothing) {
     WindowFixture f;
     f.config.gVar.bGoWithNoDev = 0;

@@ -42,7 +42,9 @@ bool WindowFixture::Start() {
         env.sleeper[i] = pauses != nullptr ? pauses : realPauses ? static_cast<Sleeper*>(&real_) : &NoPauses();
     }
     wnd = std::make_unique<CQuobelDlg>(env);
-    return wnd->OnInitDialog();
+    if (!wnd->OnInitDialog()) return false;
+    // The macro folder is read on a worker; its list arrives by a queued call.
+    return !waitForMacros || QTest::qWaitFor([this] { return wnd->MacrosLoaded(); }, 10000);
 }
 
 void WindowFixture::Click(QAbstractButton* b) {

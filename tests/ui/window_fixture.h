@@ -45,8 +45,8 @@ struct WindowFixture {
     explicit WindowFixture(const std::string& program_dir = {});
     ~WindowFixture();
 
-    // Builds the window over the simulated devices made from cfg and runs
-    // OnInitDialog; false when the window closed at once.
+    // Builds the window over the simulated devices made from cfg, runs OnInitDialog and
+    // waits for the macro folder's list; false when the window closed at once.
     bool Start();
     // A left click in the middle of a button, as a user makes it.
     static void Click(QAbstractButton* b);
@@ -65,6 +65,7 @@ struct WindowFixture {
     bool realPauses = false;   // the device exchanges pause as on a device (an apply takes ~1 s)
     Sleeper* pauses = nullptr; // where the device exchanges pause instead; outlives the window
     bool noDevices = false;    // no simulated device is plugged in
+    bool waitForMacros = true; // Start returns only once the macro folder's list is there
     // Runs on the simulated devices before the window starts (unplug one, say).
     std::function<void(SimBackend&)> beforeWindow;
     QtTranslations* qtTexts = nullptr;  // Qt's own texts the window selects; null: none

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "base/reporter.h"
 #include "config/config.h"
@@ -33,7 +35,6 @@
 
 class QLineEdit;
 class QMenu;
-class QSoundEffect;
 class QSystemTrayIcon;
 
 namespace quobel {
@@ -55,6 +56,7 @@ class CRateDlg;
 class CSysDlg;
 class CTreeCtrlEx;
 class IdGenerator;
+class LoopingSound;
 class ProcessList;
 class QtTranslations;
 class Sleeper;
@@ -177,6 +179,8 @@ public:
     [[nodiscard]] bool HasTray() const { return m_pTray != nullptr; }
     [[nodiscard]] bool ShowPermission() const { return m_bShowPermission; }
     [[nodiscard]] const MainLayout& Layout() const { return m_layout; }
+    // The macro folder has been read (on a worker, while the window shows).
+    [[nodiscard]] bool MacrosLoaded() const { return m_bMacrosLoaded; }
     // The pages, built and brought up to the current profile first where start-up or a
     // profile change left that for later.
     [[nodiscard]] CPage* SectionPage(int header) {
@@ -270,6 +274,12 @@ private:
     void UpdateProfileCombo();
     bool GunCheckOk() const;
     void Publish();
+    // The macro folder is read on a worker; its list reaches this thread by a queued
+    // call. Until then, what needs the macros (applies, the macro editor) waits for it:
+    // AfterMacros runs f at once when they are there, else when they arrive.
+    void StartMacroScan();
+    void OnMacrosLoaded(MacroList list);
+    void AfterMacros(std::function<void()> f);
     [[nodiscard]] QString Text(const char* id) const;
     void Info(const QString& text);
     CPngBtn* MakeButton(const QRect& r, const char* base, const char* over, const char* down, const QString& caption);
@@ -286,6 +296,9 @@ private:
     SkinContext m_ctx;
     CProList m_profiles;
     MacroList m_macros;
+    bool m_bMacrosLoaded = false;
+    std::vector<std::function<void()>> m_afterMacros;
+    std::jthread m_macroScan;  // joined at teardown
     std::unique_ptr<QueuedReporter> m_applyReporter;
     LockedProfile m_published;
     std::array<DevicePair, 3> m_devs;
@@ -327,12 +340,13 @@ private:
     QRect m_rcKbHint;
     QSystemTrayIcon* m_pTray = nullptr;
     QMenu* m_pSysMenu = nullptr;
-    QSoundEffect* m_pSound = nullptr;
+    std::unique_ptr<LoopingSound> m_pSound;  // made with the first sound played
     QString m_szPlaying;
     QTimer m_autoSwitch;
     QPoint m_ptDrag;
     bool m_bDragging = false;
     bool m_bPainted = false;  // the first paint has been marked
+    bool m_bFirstFrame = false;  // the first frame is on the screen
     // Device events.
     std::array<QTimer*, 3> m_arrival{};       // the pause before each open attempt
     std::array<int, 3> m_nArrivalTries{};     // attempts made since the last arrival
