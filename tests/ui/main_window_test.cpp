@@ -15,10 +15,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QPaintEvent>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "base/utf16.h"
 #include "common/gate_sleeper.h"
@@ -26,6 +29,7 @@
 #include "sim/sim_device.h"
 #include "ui/main/progress_dlg.h"
 #include "ui/main/single_instance.h"
+#include "ui/pages/key_mark_dlg.h"
 #include "ui/pages/key_ms_dlg.h"
 #include "ui/pages/led_kb_dlg.h"
 #include "ui/skin/png_btn.h"
@@ -363,6 +367,56 @@ TEST(MainWindow, ClosingDuringAnApplyEndsCleanly) {
     f.wnd.reset();  // waits for the apply, which finishes
     EXPECT_FALSE(f.sim->Mouse()->Block(4).empty());
     EXPECT_TRUE(f.reporter.messages.empty());
+}
+
+// The paint events of every widget, and what was painted of one.
+class PaintCounts final : public QObject {
+public:
+    explicit PaintCounts(QObject* watched) : watched_(watched) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            ++count[o];
+            if (o == watched_) painted += static_cast<QPaintEvent*>(e)->region();
+        }
+        return false;
+    }
+    std::map<QObject*, int> count;
+    QRegion painted;
+
+private:
+    QObject* watched_;
+};
+
+// A frame of the shipped mouse lighting (an animated wave) repaints the glowing part of
+// the mouse picture (with the button marks on it), and nothing else of the window.
+TEST(MainWindow, APreviewFrameRepaintsOnlyTheGlowOfTheMousePicture) {
+    WindowFixture f;
+    ASSERT_TRUE(f.Start());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.wnd.get()));
+    CKeyMarkDlg* mark = f.wnd->MouseMark();
+    ASSERT_NE(mark, nullptr);
+    ASSERT_TRUE(mark->PreviewRunning());
+    // The pages the first frame left for later are built, and what they changed is drawn.
+    ASSERT_NE(f.wnd->KeyboardLight(), nullptr);
+    ASSERT_NE(f.wnd->PadLight(), nullptr);
+    QCoreApplication::processEvents();
+
+    PaintCounts counts(mark);
+    qApp->installEventFilter(&counts);
+    constexpr int kFrames = 10;
+    for (int i = 0; i < kFrames; ++i) {
+        const int before = counts.count[mark];
+        mark->AdvancePreview();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return counts.count[mark] > before; }, 2000));
+    }
+    qApp->removeEventFilter(&counts);
+    for (const auto& [widget, n] : counts.count) {
+        EXPECT_TRUE(widget == mark || widget->parent() == mark)
+            << n << " paint events of a " << widget->metaObject()->className();
+    }
+    EXPECT_EQ(counts.count[f.wnd.get()], 0);
+    EXPECT_GE(counts.count[mark], kFrames);
+    EXPECT_TRUE((counts.painted - mark->GlowRegion()).isEmpty());
 }
 
 // The window menu opens on the background's right click and on Alt+Space; its last
