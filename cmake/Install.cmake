@@ -26,7 +26,18 @@ endfunction()
 quobel_gzip(${_src}/data/man/quobelctl.1 ${_gen}/quobelctl.1.gz)
 quobel_gzip(${_src}/data/man/quobel.1 ${_gen}/quobel.1.gz)
 quobel_gzip(${_src}/packaging/changelog ${_gen}/changelog.gz)
-add_custom_target(quobel_install_files ALL DEPENDS ${_compressed})
+# The udev rule, made by quobelctl from the shipped cfg.ini: a changed id needs no hand edit.
+set(QUOBEL_UDEV_RULE ${_gen}/70-quobel.rules)
+add_custom_command(OUTPUT ${QUOBEL_UDEV_RULE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${_gen}
+  COMMAND sh -c "'$<TARGET_FILE:quobelctl>' --program-dir '${_src}/data/' udev-rules > '${QUOBEL_UDEV_RULE}.new' && mv '${QUOBEL_UDEV_RULE}.new' '${QUOBEL_UDEV_RULE}'"
+  DEPENDS quobelctl ${_src}/data/cfg.ini VERBATIM)
+add_custom_target(quobel_install_files ALL DEPENDS ${_compressed} ${QUOBEL_UDEV_RULE})
+if(TARGET test_tools)
+  # The package's rule is checked against quobelctl's output for the shipped cfg.ini.
+  target_compile_definitions(test_tools PRIVATE QUOBEL_UDEV_RULE="${QUOBEL_UDEV_RULE}")
+  add_dependencies(test_tools quobel_install_files)
+endif()
 
 # The programs.
 install(TARGETS quobelctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -51,7 +62,7 @@ if(TARGET quobel_skin)
 endif()
 
 # Device access for the user at the seat, and the package's documents.
-install(FILES ${_src}/data/70-quobel.rules DESTINATION ${QUOBEL_UDEV_RULES_DIR})
+install(FILES ${QUOBEL_UDEV_RULE} DESTINATION ${QUOBEL_UDEV_RULES_DIR})
 install(FILES ${_src}/packaging/copyright ${_gen}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package. Its dependencies come from the binaries (dpkg-shlibdeps).
@@ -76,7 +87,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${_src}/packaging/postinst ${_src}/packaging/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -39,6 +39,20 @@ if(QUOBEL_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
+# The headers a target precompiles with QUOBEL_PCH: standard ones everywhere, Qt's in
+# the window and its tests, GoogleTest's in the tests.
+set(QUOBEL_PCH_STD <algorithm> <array> <cstdint> <functional> <map> <memory> <optional> <span>
+    <string> <string_view> <vector>)
+set(QUOBEL_PCH_QT <QApplication> <QDialog> <QImage> <QKeyEvent> <QLineEdit> <QMouseEvent>
+    <QPainter> <QScreen> <QString> <QTimer> <QWidget>)
+set(QUOBEL_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
+
+function(quobel_precompile target)
+  if(QUOBEL_PCH)
+    target_precompile_headers(${target} PRIVATE ${QUOBEL_PCH_STD} ${ARGN})
+  endif()
+endfunction()
+
 # SYSTEM names files below src/<name>/ that talk to the system's own libraries
 # (SYSTEM_DEPS); they go into quobel_<name>_system, which only the programs and the
 # tests that need them link, so the layers above do not pull those libraries in.
@@ -82,6 +96,9 @@ function(quobel_add_layer name)
     quobel_warnings(quobel_${name})
     if(L_QT)
       set_target_properties(quobel_${name} PROPERTIES AUTOMOC ON)
+      quobel_precompile(quobel_${name} ${QUOBEL_PCH_QT})
+    else()
+      quobel_precompile(quobel_${name})
     endif()
   endif()
   if(system_sources)
@@ -103,9 +120,9 @@ function(quobel_add_layer_tests layer)
   if(layer STREQUAL "tools")
     target_link_libraries(test_${layer} PRIVATE quobel_device quobel_sim)
     add_dependencies(test_${layer} quobelctl quobel_data)
-  elseif(layer STREQUAL "device")
+  elseif(layer MATCHES "^(device|sdk)$")
     # The device code is tested against the simulated devices.
-    target_link_libraries(test_${layer} PRIVATE quobel_device quobel_sim)
+    target_link_libraries(test_${layer} PRIVATE quobel_${layer} quobel_sim)
   elseif(layer STREQUAL "ui")
     target_link_libraries(test_${layer} PRIVATE quobel_ui Qt6::Test)
     set_target_properties(test_${layer} PROPERTIES AUTOMOC ON)
@@ -129,6 +146,14 @@ function(quobel_add_layer_tests layer)
     QUOBEL_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     QUOBEL_PROGRAM_DIR="${QUOBEL_PROGRAM_DIR}")
   quobel_warnings(test_${layer})
+  if(layer STREQUAL "ui")
+    quobel_precompile(test_${layer} ${QUOBEL_PCH_QT} <QSignalSpy> <QTest> ${QUOBEL_PCH_TEST})
+    # It includes GLib's headers, whose 'signals' field Qt's keyword macro would break.
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/ui/rate_sys_page_test.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  else()
+    quobel_precompile(test_${layer} ${QUOBEL_PCH_TEST})
+  endif()
   gtest_discover_tests(test_${layer} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

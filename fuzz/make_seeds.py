@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the seed inputs of the bk, mck, prodct and report_descriptor fuzz targets into
+"""Writes the seed inputs of the bk, mck, prodct, report_descriptor and sdk fuzz targets into
 fuzz/seeds/: small valid files made by quobelctl from the shipped configuration and the
 reference files, and the report descriptors of the devices' interfaces.
 
@@ -66,5 +66,45 @@ descriptors = {
 }
 for name, d in descriptors.items():
     with open(os.path.join(folder('report_descriptor'), name + '.bin'), 'wb') as f:
+        f.write(d)
+
+
+# Lighting SDK sessions: what clients send, packet after packet.
+def packet(dev, pid, data=b''):
+    return b'ORGB' + struct.pack('<III', dev, pid, len(data)) + data
+
+
+def mode(index, version, speed, brightness, direction, colour_mode, colours):
+    m = struct.pack('<iH', index, 2) + b'x\0' + struct.pack('<4I', 0, 0, 0, 0)
+    if version >= 3:
+        m += struct.pack('<2I', 0, 0)
+    m += struct.pack('<3I', 0, 0, speed)
+    if version >= 3:
+        m += struct.pack('<I', brightness)
+    m += struct.pack('<2IH', direction, colour_mode, len(colours)) + b''.join(struct.pack('<I', c) for c in colours)
+    return struct.pack('<I', len(m) + 4) + m
+
+
+def leds(colours, zone=None):
+    d = (struct.pack('<I', zone) if zone is not None else b'') + struct.pack('<H', len(colours))
+    d += b''.join(struct.pack('<I', c) for c in colours)
+    return struct.pack('<I', len(d) + 4) + d
+
+
+# The first byte of a seed sets the size of the reads the rest arrives in (byte + 1).
+hello = packet(0, 40, struct.pack('<I', 5)) + packet(0, 50, b'seed\0') + packet(0, 0)
+sessions = {
+    'list_v4': b'\xff' + hello + b''.join(packet(i, 1, struct.pack('<I', 4)) for i in range(3)),
+    'list_v0': b'\x00' + packet(0, 0) + b''.join(packet(i, 1) for i in range(3)),
+    'modes_v4': b'\x0f' + hello + packet(0, 1101, mode(1, 4, 2, 3, 3, 2, [0xFF, 0xFF00])) +
+                packet(1, 1102, mode(0, 4, 1, 2, 0, 3, [])) + packet(2, 1101, mode(0, 4, 3, 1, 1, 1, [0x123456])),
+    'modes_v1': b'\xff' + packet(0, 40, struct.pack('<I', 1)) + packet(1, 1101, mode(0, 1, 2, 0, 1, 2, [0xABCDEF])),
+    'leds': b'\x06' + hello + packet(1, 1100) + packet(1, 1050, leds([0x10, 0x20, 0x30])) +
+            packet(1, 1051, leds([0x40], 0)) + packet(1, 1052, struct.pack('<iI', 1, 0x50)) +
+            packet(0, 1050, leds([0x60])) + packet(2, 1051, leds([0x70], 0)),
+    'lists': b'\xff' + hello + packet(0, 150) + packet(0, 200) + packet(0, 1000, struct.pack('<ii', 0, 5)),
+}
+for name, d in sessions.items():
+    with open(os.path.join(folder('sdk'), name + '.bin'), 'wb') as f:
         f.write(d)
 print('seeds written to', seeds)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fails when an #include in src/, tools/ or tests/ reaches a higher layer.
-# Layers, lowest first: base platform config lighting macro profile {sim device} ui app;
+# Layers, lowest first: base platform config lighting macro profile {sim device} sdk ui app;
 # sim and device are siblings and must not include each other. quobelctl sits above
-# sim and device, skingen and gallery above ui.
+# sim, device and sdk, skingen and gallery above ui.
 # The system part of platform (the files CMakeLists.txt lists as SYSTEM of platform:
 # hidapi, udev, GIO) ranks above sim and device: only the programs, ui and the tests
 # that link quobel_platform_system may include its headers.
@@ -27,11 +27,13 @@ BEGIN {
     for (i = 1; i <= n; i++) rank[names[i]] = i * 10
     rank["device"] = rank["sim"]
     rank["platform_system"] = rank["device"] + 2
+    rank["sdk"] = rank["device"] + 3
     rank["quobelctl"] = rank["device"] + 5
     rank["skingen"] = rank["ui"] + 5
     rank["gallery"] = rank["ui"] + 5
     # What a test program links beyond its own layer.
     extra["device"] = "sim"
+    extra["sdk"] = "sim"
     extra["platform"] = "platform_system"
     extra["sim"] = "platform_system"
     m = split(system_files, files, " ")

@@ -4,15 +4,22 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libqt6svg6
+  qt6-base-dev libqt6dbus6 qt6-multimedia-dev qt6-qpa-plugins libqt6svg6
   libhidapi-dev libudev-dev libglib2.0-dev gsettings-desktop-schemas nlohmann-json3-dev
   libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev xkb-data x11-xkb-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core xvfb xauth x11-utils weston qt6-wayland
-  qt6-translations-l10n
+  openbox dbus at-spi2-core python3-pyatspi python3-xlib python3-pytest
+  qt6-translations-l10n fonts-noto-cjk
   dpkg-dev file lintian desktop-file-utils appstream
+  dbus-daemon
+  nodejs
+  xdotool
 )
+# The lighting SDK end-to-end test installs its client with npm. Some builds of nodejs
+# bring npm along and conflict with Debian's npm package: that one only when npm is missing.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

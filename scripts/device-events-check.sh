@@ -66,10 +66,35 @@ check "plug: the mouse is open again" "g_nCurMode=" "$at"
 if [ "$(grep -c "^GET mouse" "$trace")" -gt "$traced" ]; then echo "ok: plug: new mouse exchanges in the trace"
 else echo "FAILED: plug: no new exchange in the trace" >&2; fail=1; fi
 
+# The mouse lost power while it was away: read back, found wanting, written again as before
+# (before the notify below, after which the profile runs another key mode than the device).
+# The plug above was read back too (and written, if an apply was cut short by the unplug):
+# wait until that is done before taking what the mouse holds.
+at_plug=$at
+for _ in $(seq 100); do
+  tail -n +"$((at_plug + 1))" "$log" | grep -qE "Verify: nothing to write|Apply Over" && break
+  sleep 0.1
+done
+before=$("$ctl" sim dump mouse 2>/dev/null)
+at=$(lines); ctl unplug mouse; ctl forget mouse; ctl plug mouse
+check "forget: the mouse is read back and written again" "Verify: the mouse does not hold the current profile" "$at"
+# The write that follows that check, not an earlier apply's end.
+at=$(grep -nF "Verify: the mouse does not hold" "$log" | tail -n 1 | cut -d: -f1)
+check "forget: the write is done" "Apply Over" "${at:-0}"
+if [ "$("$ctl" sim dump mouse 2>/dev/null)" = "$before" ]; then echo "ok: forget: the mouse holds what it held"
+else echo "FAILED: forget: the mouse's blocks differ from before" >&2; fail=1; fi
+
 at=$(lines); ctl notify mouse 02 03 00 00
 check "notify: the report reaches the window" "OnDeviceBehavior  Buffer= 2 3 0 0, nPopByte1=1" "$at"
 check "notify: the popup shows the third level" "popup: DPI-3" "$at"
 check "notify: the mouse button page switches to mode 2" "SwitchMode: nMode=1, bApply=0" "$at"
+
+# Equal: a replug reads the pad and writes nothing.
+sets=$(grep -c "^SET pad" "$trace")
+at=$(lines); ctl unplug pad; ctl plug pad
+check "replug: the pad is read back" "Verify: nothing to write" "$at"
+if [ "$(grep -c "^SET pad" "$trace")" -eq "$sets" ]; then echo "ok: replug: nothing written to the pad"
+else echo "FAILED: replug: the pad was written" >&2; fail=1; fi
 
 if ! kill -0 "$app" 2>/dev/null; then echo "FAILED: the window ended early" >&2; fail=1; fi
 if [ $fail -ne 0 ]; then echo "--- log:" >&2; tail -n 40 "$log" >&2; fi

@@ -12,7 +12,7 @@ dir=${1:-build-package}
 # Built with Debian's hardening flags, as a Debian package build would be; given on the
 # command line so that a build folder configured before takes them too.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=Release -DQUOBEL_TESTS=OFF -DQUOBEL_BENCH=OFF \
+scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=Release -DQUOBEL_TESTS=OFF -DQUOBEL_BENCH=OFF -DQUOBEL_PCH=ON \
   "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)"
 rm -f "$dir"/quobel_*.deb

@@ -3,8 +3,10 @@
 #include <QDialog>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QSessionManager>
 #include <QTemporaryDir>
 
+#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -14,34 +16,41 @@
 #include "base/log.h"
 #include "base/sleeper.h"
 #include "config/data_init.h"
+#include "config/sdk_options.h"
 #include "device/exchange_trace.h"
 #include "macro/new_id.h"
 #include "platform/data_folder_lock.h"
 #include "platform/hid/hidapi_backend.h"
 #include "platform/hotplug/udev_monitor.h"
+#include "platform/ini.h"
 #include "platform/pointer.h"
 #include "platform/process.h"
 #include "sim/sim_backend.h"
 #include "sim/sim_control.h"
+#include "ui/main/end_signals.h"
 #include "ui/main/quobel_dlg.h"
 #include "ui/main/screenshots.h"
 #include "ui/main/single_instance.h"
 #include "ui/main/startup_trace.h"
 #include "ui/modals.h"
 #include "ui/qt_translations.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/skin.h"
 
 namespace quobel {
 
 const char* const kAppUsage =
     "usage: quobel [--program-dir DIR] [--data-dir DIR] [--simulate] [--trace] [--screenshot DIR]\n"
+    "              [--lang CODE] [--sdk-server[=PORT]]\n"
     "\n"
     "  --program-dir DIR   the program folder (cfg.ini, Text/, skins/)\n"
     "  --data-dir DIR      the data folder (profiles, macros)\n"
     "  --simulate          simulated devices instead of the connected ones\n"
     "  --trace             print every device exchange on standard output\n"
     "  --screenshot DIR    render the named window states into DIR/<name>.png and end\n"
-    "                      (simulated devices, a temporary data folder unless --data-dir)\n";
+    "                      (simulated devices, a temporary data folder unless --data-dir)\n"
+    "  --lang CODE         the language of this run (a folder of Text/: en, de, pt_BR...)\n"
+    "  --sdk-server[=PORT] serve the lighting SDK protocol on 127.0.0.1 (port 6742)\n";
 
 bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string* error) {
     for (int i = 1; i < argc; ++i) {
@@ -57,10 +66,23 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string* error) {
             o.data_dir = argv[++i];
         } else if (a == "--screenshot" && has_value) {
             o.screenshot_dir = QString::fromLocal8Bit(argv[++i]);
+        } else if (a == "--lang" && has_value) {
+            o.language = argv[++i];
         } else if (a == "--simulate") {
             o.simulate = true;
         } else if (a == "--trace") {
             o.trace = true;
+        } else if (a == "--sdk-server") {
+            o.sdk_port = kSdkDefaultPort;
+        } else if (a.starts_with("--sdk-server=")) {
+            const std::string_view v = a.substr(13);
+            int port = 0;
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), port);
+            if (ec != std::errc() || end != v.data() + v.size() || port < 1 || port > 65535) {
+                *error = "quobel: not a port: " + std::string(v);
+                return false;
+            }
+            o.sdk_port = port;
         } else {
             *error = "quobel: unknown option or missing value: " + std::string(a);
             return false;
@@ -107,6 +129,7 @@ public:
 
 CQuobelApp::CQuobelApp(int& argc, char** argv, AppOptions options) : QApplication(argc, argv), m_opt(std::move(options)) {
     setQuitOnLastWindowClosed(false);
+    InstallAccessibility();
 }
 
 CQuobelApp::~CQuobelApp() = default;
@@ -123,6 +146,7 @@ int CQuobelApp::RunWindow() {
     StartupPaths paths = PlatformStartupPaths();
     paths.program_dir = m_opt.program_dir;
     paths.data_dir = m_opt.data_dir;
+    paths.language = m_opt.language;
     if (rendering && paths.data_dir.empty()) {
         // Pictures never touch the user's profiles.
         scratch.emplace();
@@ -137,13 +161,17 @@ int CQuobelApp::RunWindow() {
         case StartupResult::NoProgramFolder: return 1;
         case StartupResult::DataInitFailed: reporter.Report("Error", "     Data Init failed.     "); return 1;
         case StartupResult::NoDataFolder: reporter.Report("Error", kNoDataFolderText); return 1;
+        case StartupResult::NoSuchLanguage:
+            std::fprintf(stderr, "quobel: no language %s in %scfg.ini\n", m_opt.language.c_str(),
+                         config.szAppPath.c_str());
+            return 2;
         case StartupResult::Ready: break;
     }
 
     StartupMark("core");
     SingleInstance instance(QString::fromStdString(texts.Get("tc_mutex")));
     if (!rendering && !instance.Acquire()) {
-        LogPrint("Mutex already exists, hWnd= 0x%X", 1u);
+        LogPrint("Mutex already exists, pid= %lld", instance.OwnerPid());
         return 0;
     }
 
@@ -159,10 +187,10 @@ int CQuobelApp::RunWindow() {
     const GVar& g = config.gVar;
     // Qt's own texts (file dialogs, standard buttons) in the selected language.
     QtTranslations qt_texts;
-    if (g.nLangNum > 0 && g.nLangIndex >= 0 && g.nLangIndex < g.nLangNum) {
-        const QString lang = QString::fromStdString(g.LangTable[static_cast<std::size_t>(g.nLangIndex)].szFolder);
-        if (!qt_texts.Select(lang)) LogPrint("No Qt translation for %s", qPrintable(lang));
+    if (const std::string lang = LanguageFolder(g); !lang.empty()) {
+        if (!qt_texts.Select(QString::fromStdString(lang))) LogPrint("No Qt translation for %s", lang.c_str());
     }
+    SelectLanguageFace(LanguageFolder(g));
     setDesktopFileName(QStringLiteral("quobel"));
 
     // The application font: the private font file when a face is configured.
@@ -202,6 +230,10 @@ int CQuobelApp::RunWindow() {
     env.ids = &SystemIdGenerator();
     env.font = font;
     env.qtTexts = &qt_texts;
+    // The lighting SDK server: the command line's, else as [OPT] and lang.ini say.
+    const SdkOptions sdk = ReadSdkOptions(IniFile::Load(config.szAppPath + "cfg.ini"),
+                                          IniFile::Load(config.szDataPath + "lang.ini"));
+    env.sdkPort = rendering ? 0 : m_opt.sdk_port > 0 ? static_cast<std::uint16_t>(m_opt.sdk_port) : sdk.on ? sdk.port : 0;
     for (DeviceKind kind : kDeviceKinds) {
         const std::size_t i = CQuobelDlg::Index(kind);
         env.hid[i] = hid.get();
@@ -248,6 +280,16 @@ int CQuobelApp::RunWindow() {
     CQuobelDlg wnd(env);
     connect(&wnd, &CQuobelDlg::closed, this, &QApplication::quit, Qt::QueuedConnection);
     connect(&instance, &SingleInstance::activated, &wnd, &CQuobelDlg::OnConfig);
+    // An end asked from outside closes the window as its exit does; the session's end
+    // and the application's quit save what the user set.
+    EndSignals end_signals;
+    connect(&end_signals, &EndSignals::received, &wnd, [&wnd](int) {
+        wnd.FlushSave();
+        wnd.Exit();
+    });
+    (void)end_signals.Start();
+    connect(this, &QGuiApplication::commitDataRequest, &wnd, [&wnd](QSessionManager&) { wnd.FlushSave(); });
+    connect(this, &QCoreApplication::aboutToQuit, &wnd, &CQuobelDlg::FlushSave);
     if (!wnd.OnInitDialog()) return 0;
     return exec();
 }

@@ -14,7 +14,9 @@ struct AppOptions {
     std::string data_dir;     // empty: the local application data folder + appdir
     bool simulate = false;    // the simulated devices instead of the connected ones
     bool trace = false;       // every device exchange on standard output
+    std::string language;     // not empty: this language folder for this run, lang.ini untouched
     QString screenshot_dir;   // not empty: render the named states there and end
+    int sdk_port = 0;         // --sdk-server[=PORT]; 0: as [OPT] SdkServer says
 };
 
 // Parses the command line; false (with the message in *error, empty for --help)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <span>
 #include <system_error>
 
 #include "base/utf16.h"
@@ -9,6 +10,7 @@
 #include "config/options.h"
 #include "platform/folders.h"
 #include "platform/ini.h"
+#include "platform/user_locale.h"
 
 namespace quobel {
 namespace {
@@ -75,6 +77,7 @@ StartupPaths PlatformStartupPaths() {
     p.executable = ExecutablePath();
     p.local_app_data = LocalAppDataFolder();
     p.desktop = DesktopFolder();
+    p.locales = UserLocaleNames();
     return p;
 }
 
@@ -107,15 +110,28 @@ StartupResult StartCore(const StartupPaths& paths, Config& config, TextTable& te
     config.szDataPath = paths.data_dir.empty() ? WithSlash(paths.local_app_data) + DataFolderName(g.szAppDir) + "/"
                                                : WithSlash(paths.data_dir);
     log.Print("Mk AppData=%s", config.szDataPath.c_str());
-    if (!Exists(config.szDataPath)) {
+    if (paths.create_data_folder && !Exists(config.szDataPath)) {
         // Every missing level: on a new account even ~/.local/share may not exist yet.
         std::error_code ec;
         std::filesystem::create_directories(config.szDataPath, ec);
         if (ec) log.Print("CreateDirectory err=%d", ec.value());
     }
 
-    ReadLanguagesAndSkins(IniFile::Load(config.szAppPath + "cfg.ini"),
-                          IniFile::Load(config.szDataPath + "lang.ini"), g, reporter);
+    const IniFile lang = IniFile::Load(config.szDataPath + "lang.ini");
+    ReadLanguagesAndSkins(IniFile::Load(config.szAppPath + "cfg.ini"), lang, g, reporter);
+    if (!paths.language.empty()) {
+        const int index = LanguageIndexFor(g, paths.language);
+        if (index < 0) return StartupResult::NoSuchLanguage;
+        g.nLangIndex = index;
+    } else if (!lang.Get("OPT", "LangIndex")) {
+        // The first start speaks the user's language when it is shipped.
+        for (const std::string& name : paths.locales) {
+            if (const int index = LanguageIndexFor(g, name); index >= 0) {
+                g.nLangIndex = index;
+                break;
+            }
+        }
+    }
     texts.Load(TextFilePath(config));
     g.pszTitle = g.szTitle.empty() ? texts.Get("tc_title") : g.szTitle;
 
@@ -125,6 +141,27 @@ StartupResult StartCore(const StartupPaths& paths, Config& config, TextTable& te
               g.pszTitle.c_str());
     g.szVersion = CutToUtf16Units(texts.Get("tc_version") + " " + g.szVer, kVersionChars);
     return StartupResult::Ready;
+}
+
+int LanguageIndexFor(const GVar& gvar, std::string_view name) {
+    name = name.substr(0, name.find_first_of(".@"));
+    const std::string_view language = name.substr(0, name.find('_'));
+    if (language.empty()) return -1;
+    const auto table =
+        std::span(gvar.LangTable).first(static_cast<std::size_t>(std::clamp(gvar.nLangNum, 0, kMaxLangs)));
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i].szFolder == name) return static_cast<int>(i);
+    }
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const std::string_view folder = table[i].szFolder;
+        if (folder.substr(0, folder.find('_')) == language) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::string LanguageFolder(const GVar& g) {
+    if (g.nLangNum <= 0) return {};
+    return Selected(g.LangTable, g.nLangIndex < g.nLangNum ? g.nLangIndex : 0).szFolder;
 }
 
 std::string TextFilePath(const Config& config) {

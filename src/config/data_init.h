@@ -5,6 +5,8 @@
 // needs the window: single instance, fonts, main window.
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/log.h"
 #include "base/reporter.h"
@@ -29,6 +31,10 @@ struct StartupPaths {
     std::string data_dir{};        // overrides local_app_data + appdir when not empty
     std::string local_app_data{};  // the user's local application data folder
     std::string desktop{};         // where Log.txt goes; empty: none
+    std::vector<std::string> locales{};  // the user's languages, most wanted first (UserLocaleNames)
+    std::string language{};              // a language folder chosen for this run only, over lang.ini's
+    // A missing data folder is made at start; a process that only reads leaves it missing.
+    bool create_data_folder = true;
 };
 
 // The paths of this process, without overrides.
@@ -40,10 +46,11 @@ StartupPaths PlatformStartupPaths();
 std::string ProgramFolder(const StartupPaths& paths);
 
 enum class StartupResult {
-    Ready,           // configuration read, texts loaded
-    NoProgramFolder, // the executable's path is unknown: end without a message
-    DataInitFailed,  // reported as "     Data Init failed.     "
-    NoDataFolder,    // no home folder and no --data-dir: tell the user kNoDataFolderText
+    Ready,            // configuration read, texts loaded
+    NoProgramFolder,  // the executable's path is unknown: end without a message
+    DataInitFailed,   // reported as "     Data Init failed.     "
+    NoDataFolder,     // no home folder and no --data-dir: tell the user kNoDataFolderText
+    NoSuchLanguage,   // StartupPaths::language names no configured language
 };
 
 // The data folder's name under the local application data folder when appdir is empty,
@@ -61,6 +68,15 @@ inline constexpr const char* kNoDataFolderText =
 // title, the launch lines of the log and the version caption.
 [[nodiscard]] StartupResult StartCore(const StartupPaths& paths, Config& config, TextTable& texts,
                                       Reporter& reporter, Log& log);
+
+// The entry of the language table for a language folder or a locale name
+// ("pt_BR.UTF-8", "de_AT@euro"): the folder equal to the name without encoding and
+// modifier, else one whose language part (before '_') is the name's; -1 when none.
+int LanguageIndexFor(const GVar& gvar, std::string_view name);
+
+// The selected language's folder below Text/ ("de", "pt_BR"); empty when no languages
+// are configured.
+std::string LanguageFolder(const GVar& gvar);
 
 // The text file: Text/<language folder>/text.xml, or text.xml when no languages are
 // configured, in the program folder.

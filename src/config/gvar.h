@@ -21,7 +21,7 @@ struct NamedFolder {
     std::string szFolder;  // folder under the program folder (skins) or under Text/ (languages)
 };
 
-constexpr int kMaxLangs = 10;
+constexpr int kMaxLangs = 16;
 constexpr int kMaxSkins = 10;
 
 struct GVar {
@@ -70,6 +70,9 @@ struct GVar {
     std::int32_t bApplyNow = 0;
     std::int32_t bFrameDebug = 0;
     std::int32_t bExitOnPlugOut = 0;
+    // Read a device back when it arrives or the machine resumes, and write the current
+    // profile again when it does not hold it. [OPT] VerifyOnArrival (1), lang.ini's wins.
+    std::int32_t bVerifyOnArrival = 1;
     Point ptKeyMsDlg;
     Point ptMinBtn;
     Point ptDpiDlg;

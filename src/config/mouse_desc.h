@@ -92,6 +92,9 @@ constexpr int kSnipMenuBytes = 28;
 constexpr int kGunValues = 21;
 constexpr int kGunColors = 7;
 
+// The brightness steps of a mouse effect, dimmest first.
+inline constexpr int kMsBrightValues[] = {0x05, 0x15, 0x25, 0x35, 0x45, 0x55, 0x65, 0x75, 0x85, 0x100};
+
 // Display options and default colours of one mouse lighting effect.
 struct MsLedOpt {
     std::uint8_t bSpeed = 0;   // speed slider shown

@@ -100,6 +100,7 @@ void ReadOptions(const IniFile& cfg, Config& config, Reporter& reporter, Log& lo
     g.bGoWithNoDev = cfg.GetInt(kOpt, "GoWithNoDev", 0);
     g.bFrameDebug = cfg.GetInt(kOpt, "FrameDebug", 0);
     g.bExitOnPlugOut = cfg.GetInt(kOpt, "ExitOnPlugOut", 0);
+    g.bVerifyOnArrival = cfg.GetInt(kOpt, "VerifyOnArrival", 1);
     g.bShowDevList = cfg.GetInt(kOpt, "ShowDevList", 1);
     g.bComboRec = cfg.GetInt(kOpt, "ComboRec", 1);
     g.nPopWndTrans = cfg.GetInt(kOpt, "PopWndTrans", 255);
@@ -144,6 +145,8 @@ void ReadOptions(const IniFile& cfg, Config& config, Reporter& reporter, Log& lo
 
 void ReadLanguagesAndSkins(const IniFile& cfg, const IniFile& lang, GVar& gvar, Reporter& reporter) {
     gvar.bPlaySound = lang.GetInt(kOpt, "PlaySound", 0);
+    // The Settings dialog's choice, where the user made one, over the configured default.
+    gvar.bVerifyOnArrival = lang.GetInt(kOpt, "VerifyOnArrival", gvar.bVerifyOnArrival);
     gvar.bShowDrvOpt = cfg.GetInt(kOpt, "ShowDrvOpt", 0);
     if (gvar.bShowDrvOpt == 0) return;
 

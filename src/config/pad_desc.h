@@ -29,4 +29,25 @@ struct PadStrip {
 };
 PadStrip PadStripBands(const PadDevCfg& pad);
 
+constexpr int kPadLedEffects = 11;
+// The brightness steps of a pad effect, dimmest first.
+inline constexpr int kPadBrightValues[] = {0x20, 0x50, 0x70, 0x100};
+
+// Which settings a pad effect has; fixed by the effect index, not described in cfg.ini.
+struct PadEffectOptions {
+    bool speed, bright, dir;
+    int swatches;
+};
+constexpr PadEffectOptions PadEffectOptionsOf(int effect) {
+    switch (effect) {
+        case 0:
+        case 2: return {true, true, true, 0};
+        case 1: return {false, true, false, 1};
+        case 3: return {true, false, false, 7};
+        case 5: return {true, false, false, 0};
+        case 10: return {false, false, false, 0};
+        default: return {true, true, false, 0};
+    }
+}
+
 }  // namespace quobel

@@ -67,6 +67,8 @@ constexpr std::array<std::string_view, kTextCount> kIds{
     "tc_ex1", "tc_ex2", "tc_ex3",
     // Driver settings: the program whose running selects the profile
     "tc_link",
+    // Device list: a configured device that is not connected
+    "tc_devoff",
 };
 
 using IdIndex = std::pair<std::string_view, int>;

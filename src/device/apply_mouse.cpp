@@ -8,6 +8,25 @@
 
 namespace quobel {
 
+namespace {
+HidHandle MouseHandleOf(CDrv5307& drv, std::uint8_t id) {
+    switch (id) {
+    case kMouseGeneralId: return drv.GeneralHandle();
+    case kMouseMatrixId: return drv.MatrixHandle();
+    case kMouseModeId: return drv.ModeHandle();
+    default: return nullptr;
+    }
+}
+}  // namespace
+
+VerifyResult CDev5307::Verify(const ProfileData& profile) {
+    CDrv5307& drv = *m_pMs;
+    MouseProtoDesc desc;
+    return RunVerify([&drv](std::uint8_t id) { return MouseHandleOf(drv, id); },
+                     [&](const Config& cfg, ApplyEnv&) { desc = MouseDescOf(cfg); },
+                     [&](const ApplyEnv& env) { return VerifyMouse(env, desc, profile); });
+}
+
 int CDev5307::ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink* progress, std::uint32_t flags,
                            ClosingPauses* closing) {
     CDrv5307& drv = *m_pMs;
@@ -15,14 +34,7 @@ int CDev5307::ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink
     std::vector<std::uint8_t> lock_codes;
     return RunApply(
         macros, closing,
-        [&drv](std::uint8_t id) -> HidHandle {
-            switch (id) {
-            case kMouseGeneralId: return drv.GeneralHandle();
-            case kMouseMatrixId: return drv.MatrixHandle();
-            case kMouseModeId: return drv.ModeHandle();
-            default: return nullptr;
-            }
-        },
+        [&drv](std::uint8_t id) { return MouseHandleOf(drv, id); },
         [&](const Config& cfg, ApplyEnv& env) {
             desc = MouseDescOf(cfg);
             const std::span<const std::uint8_t> codes = mouse::DpiLockCodes(cfg);

@@ -4,6 +4,14 @@
 
 namespace quobel {
 
+VerifyResult CDevPad::Verify(const ProfileData& profile) {
+    CDrvPad& drv = *m_pPad;
+    int nPadFw = 0;
+    return RunVerify([&drv](std::uint8_t id) { return id == kPadGeneralId ? drv.GeneralHandle() : nullptr; },
+                     [&](const Config& cfg, ApplyEnv&) { nPadFw = cfg.gVar.nPadFw; },
+                     [&](const ApplyEnv& env) { return VerifyPad(env, nPadFw, profile); });
+}
+
 int CDevPad::ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink* progress, std::uint32_t,
                           ClosingPauses* closing) {
     CDrvPad& drv = *m_pPad;

@@ -1,8 +1,13 @@
 #include "device/apply_thread.h"
 
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "base/log.h"
+#include "config/device_ident.h"
+#include "device/device_status.h"
+#include "device/verify.h"
 
 namespace quobel {
 
@@ -11,6 +16,13 @@ namespace {
 std::size_t Index(DeviceKind kind) { return static_cast<std::size_t>(kind) - 1; }
 
 }  // namespace
+
+std::string DeviceApplyTarget::FailureNote(DeviceKind kind) {
+    CHidDrv* drv = dev_.Drv();
+    if (drv == nullptr || drv->Env().hid == nullptr || drv->Env().cfg == nullptr) return {};
+    const DeviceIdent id = IdentOf(*drv->Env().cfg, kind);
+    return HolderNote(DeviceHolders(*drv->Env().hid, id.vid, id.pid));
+}
 
 ApplyThreadCtx* ApplyThreads::Ctx(DeviceKind kind) const {
     const std::size_t i = Index(kind);
@@ -67,6 +79,16 @@ bool ApplyThreads::RequestApplyJoining(DeviceKind kind, std::uint32_t flags) {
         return true;
     }
     c->nFlag = flags & ~kApplyProgress;
+    return Release(*c);
+}
+
+bool ApplyThreads::RequestVerify(DeviceKind kind) {
+    ApplyThreadCtx* c = Ctx(kind);
+    if (c == nullptr) return false;
+    std::lock_guard lock(c->request);
+    c->bVerify = true;
+    if (c->nPending.load() > 0) return true;  // the waiting request checks first
+    c->nFlag = 0;
     return Release(*c);
 }
 
@@ -135,11 +157,13 @@ void ApplyThreads::Loop(std::stop_token st, ApplyThreadCtx& c) {
         // apply started: a window never goes to an apply that ran before its request.
         std::uint32_t flags = 0;
         std::shared_ptr<ProgressLink> window;
+        bool verify = false;
         {
             std::lock_guard lock(c.request);
             c.nPending.fetch_sub(1);
             flags = c.nFlag;
             window = std::exchange(c.pProgress, nullptr);
+            verify = std::exchange(c.bVerify, false);
         }
         const unsigned long long handle = c.pDev != nullptr ? c.pDev->Handle() : 0;
         LogPrint("Start Apply: hDevice=0x%llx, nFlag=0x%x", handle, flags);
@@ -147,21 +171,54 @@ void ApplyThreads::Loop(std::stop_token st, ApplyThreadCtx& c) {
         // came after it: it is closed at the end either way.
         ProgressSink* sink = (flags & kApplyProgress) ? window.get() : nullptr;
         if (c.pDev == nullptr || (handle == 0 && !go_with_no_dev_)) {
-            if (window) window->Close();
+            c.nUnwritten |= flags & RestoreFlags(c.kind);
+            // A progress window waits for this apply: it does not close as if it had worked.
+            if (window) {
+                reporter_.Report("Error", kApplyFailedText);
+                window->Close();
+            }
             continue;
         }
         c.bBusy = true;
         ApplyInput in = profile_.Snapshot();  // the thread's own copies
         const std::uint32_t id = in.profile->dwProfileID;
+        std::optional<VerifyResult> checked;
+        bool rewrite = false;
+        if (verify && handle != 0 && id != 0) {
+            checked = c.pDev->Verify(*in.profile);
+            // An apply cut short (an unplug, a failed report) left blocks that the check
+            // cannot read back: they are written again too.
+            rewrite = checked->state == VerifyState::Different ||
+                      (checked->state == VerifyState::Equal && c.nUnwritten != 0);
+            if (rewrite) {
+                LogPrint("Verify: the %s does not hold the current profile: writing it again",
+                         std::string(KindName(c.kind)).c_str());
+                flags |= RestoreFlags(c.kind);
+            }
+        }
+        // A check alone that found the device as the profile says writes nothing.
+        const bool write = !verify || window || (flags & ~kApplyProgress) != 0;
+        int result = 1;
         ClosingPauses closing;
-        if (c.pDev->ApplySetting(*in.profile, in.macros, sink, flags, closing) == 0)
-            reporter_.Report("Error", kApplyFailedText);
-        if (ProfileChange change = c.pDev->Amendment(flags)) profile_.Amend(id, change);
+        if (write) {
+            result = c.pDev->ApplySetting(*in.profile, in.macros, sink, flags, closing);
+            if (result != 0) {
+                c.nUnwritten &= ~flags;
+            } else {
+                c.nUnwritten |= flags & RestoreFlags(c.kind);
+                std::string text = kApplyFailedText;
+                if (const std::string note = c.pDev->FailureNote(c.kind); !note.empty()) text += "\n" + note;
+                reporter_.Report("Error", text);
+            }
+            if (ProfileChange change = c.pDev->Amendment(flags)) profile_.Amend(id, change);
+        }
         if (window) window->Close();
+        if (checked && verify_listener_)
+            verify_listener_(c.kind, *checked, rewrite, result);
         // The person has the window back; the device still gets its pause before this
         // thread takes the next request.
         closing.Run();
-        LogPrint("Apply Over");
+        LogPrint(write ? "Apply Over" : "Verify: nothing to write");
         c.bBusy = false;
     }
 }

@@ -62,6 +62,14 @@ public:
     // The change an apply with flags makes to its profile (self-contained); empty when
     // there is none.
     [[nodiscard]] virtual ProfileChange Amendment(std::uint32_t /*flags*/) const { return {}; }
+    // Reads back what the device holds and compares it with what `snapshot` writes
+    // (device/verify.h); writes nothing. A target that cannot read back says so.
+    [[nodiscard]] virtual VerifyResult Verify(const ProfileData& /*snapshot*/) {
+        return {VerifyState::Failed, {}, "no read-back"};
+    }
+    // Said after a failed apply of the device of kind: the other programs that hold it
+    // ("Also open in openrgb (pid 4242)."); empty when none.
+    [[nodiscard]] virtual std::string FailureNote(DeviceKind /*kind*/) { return {}; }
 };
 
 // A device data object as an apply thread's target.
@@ -76,6 +84,8 @@ public:
         return dev_.ApplySetting(snapshot, macros, sink, flags, &closing);
     }
     [[nodiscard]] ProfileChange Amendment(std::uint32_t flags) const override { return dev_.Amendment(flags); }
+    [[nodiscard]] VerifyResult Verify(const ProfileData& snapshot) override { return dev_.Verify(snapshot); }
+    [[nodiscard]] std::string FailureNote(DeviceKind kind) override;
 
 private:
     CHidDev& dev_;
@@ -114,6 +124,17 @@ public:
         std::lock_guard lock(mutex_);
         return {std::make_unique<ProfileData>(*profile_), macros_};
     }
+    // A copy of the profile alone.
+    [[nodiscard]] std::unique_ptr<ProfileData> Profile() const {
+        std::lock_guard lock(mutex_);
+        return std::make_unique<ProfileData>(*profile_);
+    }
+    // Makes `change` to the published copy, for a writer that is not the window (the
+    // lighting SDK server): the next apply carries it before the window publishes again.
+    void Edit(const ProfileChange& change) {
+        std::lock_guard lock(mutex_);
+        change(*profile_);
+    }
     // Where amendments go besides the published copy: the window queues them to its
     // thread, makes them to the live profile of that id and saves it. Set before the
     // apply threads start.
@@ -148,6 +169,9 @@ struct ApplyThreadCtx {
     std::mutex request;                        // guards nFlag and pProgress: taken together
     std::uint32_t nFlag = 0;                   // flags of the latest request
     std::shared_ptr<ProgressLink> pProgress;   // the progress window of a pending request
+    bool bVerify = false;                      // guarded by request: the next apply checks first
+    std::uint32_t nUnwritten = 0;              // apply thread only: blocks an apply failed to write;
+                                               // the next check writes them (not all read back)
     std::jthread thread;                       // last: stopped and joined first
 };
 
@@ -176,6 +200,17 @@ public:
     // (a slider dragged) leads to one more apply, never to a backlog.
     bool RequestApplyJoining(DeviceKind kind, std::uint32_t flags);
 
+    // A check of what the device holds (after it arrived, after a resume): the next
+    // apply reads the device's blocks back first (device/verify.h); when one differs
+    // from the current profile every block of the kind is written (RestoreFlags),
+    // without progress; when all are equal nothing is written. Joins a waiting
+    // request, which then checks first. False when the kind has no thread.
+    bool RequestVerify(DeviceKind kind);
+    // Told on the apply thread after each check: its result and whether the profile
+    // was written again (and with what result, 1 or 0). Set before the threads start.
+    using VerifyListener = std::function<void(DeviceKind, const VerifyResult&, bool reapplied, int apply_result)>;
+    void SetVerifyListener(VerifyListener listener) { verify_listener_ = std::move(listener); }
+
     // A request with progress to `link` (0x8000 and the kind's flag set). The link is
     // closed when the apply ends or is dropped; a window of an earlier request still
     // waiting is closed at once. The pad's request is ignored (false, the link
@@ -199,6 +234,7 @@ private:
     ProfileSource& profile_;
     Reporter& reporter_;
     std::atomic<bool> go_with_no_dev_{false};
+    VerifyListener verify_listener_;
     std::array<std::unique_ptr<ApplyThreadCtx>, 3> ctx_;
 };
 

@@ -37,6 +37,9 @@ public:
     [[nodiscard]] bool Available() const override { return inner_.Available(); }
     [[nodiscard]] OpenResult Open(const OpenRequest& request) override;
     [[nodiscard]] Presence Probe(const OpenRequest& request) override { return inner_.Probe(request); }
+    [[nodiscard]] std::vector<std::string> Nodes(std::string_view path_filter) override {
+        return inner_.Nodes(path_filter);
+    }
 
 private:
     HidBackend& inner_;

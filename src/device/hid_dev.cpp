@@ -42,6 +42,16 @@ int CHidDev::RunApply(MacroList& macros, ClosingPauses* closing, DrvReportIo::Ha
     return result;
 }
 
+VerifyResult CHidDev::RunVerify(DrvReportIo::HandleOf handles, const TakeDescription& take, const RunCheck& check) {
+    MacroList none;  // a read-back packs no macros
+    VerifyResult result{VerifyState::Failed, {}, "no configuration"};
+    (void)RunApply(none, nullptr, std::move(handles), take, [&](const ApplyEnv& env, std::int32_t&) {
+        result = check(env);
+        return 1;
+    });
+    return result;
+}
+
 void CDev5307::FillDefaults(ProfileData& profile) { FillMsDefaults(profile, *m_pDrv->Env().cfg); }
 void CDev642::FillDefaults(ProfileData& profile) { FillKbDefaults(profile, *m_pDrv->Env().cfg); }
 void CDevPad::FillDefaults(ProfileData& profile) { FillPadDefaults(profile, *m_pDrv->Env().cfg); }

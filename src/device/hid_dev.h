@@ -9,6 +9,7 @@
 #include "device/device_report_io.h"
 #include "device/hid_drv.h"
 #include "device/progress_sink.h"
+#include "device/verify.h"
 #include "macro/macro_list.h"
 #include "platform/pointer.h"
 #include "profile/profile_data.h"
@@ -42,6 +43,9 @@ public:
     // apply sleeps them before it returns.
     [[nodiscard]] virtual int ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink* progress,
                                            std::uint32_t flags, ClosingPauses* closing) = 0;
+    // Reads back the blocks of this device that profile writes and compares them with
+    // what it encodes to (device/verify.h); writes nothing.
+    [[nodiscard]] virtual VerifyResult Verify(const ProfileData& profile) = 0;
     // The change an apply with these flags makes to the profile it writes (the mouse's
     // forced rate), for the owner of the live profile; self-contained, so it may run
     // later on another thread. Empty when there is none.
@@ -72,6 +76,11 @@ protected:
     // and nobody changed it meanwhile).
     [[nodiscard]] int RunApply(MacroList& macros, ClosingPauses* closing, DrvReportIo::HandleOf handles,
                                const TakeDescription& take, const RunEncoder& run);
+    // The same skeleton for a read-back: the check runs against the environment and
+    // leaves bReset alone; without a configuration the check failed.
+    using RunCheck = std::function<VerifyResult(const ApplyEnv& env)>;
+    [[nodiscard]] VerifyResult RunVerify(DrvReportIo::HandleOf handles, const TakeDescription& take,
+                                         const RunCheck& check);
 
     MacroList* const m_pMacros;
 };
@@ -83,6 +92,7 @@ public:
     using CHidDev::ApplySetting;
     [[nodiscard]] int ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink* progress,
                                    std::uint32_t flags, ClosingPauses* closing) override;
+    [[nodiscard]] VerifyResult Verify(const ProfileData& profile) override;
     [[nodiscard]] ProfileChange Amendment(std::uint32_t flags) const override;
     [[nodiscard]] CDrv5307* MsDrv() const { return m_pMs; }
     // Where flag 8 writes the pointer settings; null leaves the system's alone.
@@ -100,6 +110,7 @@ public:
     using CHidDev::ApplySetting;
     [[nodiscard]] int ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink* progress,
                                    std::uint32_t flags, ClosingPauses* closing) override;
+    [[nodiscard]] VerifyResult Verify(const ProfileData& profile) override;
     [[nodiscard]] CDrv642* KbDrv() const { return m_pKb; }
 
 private:
@@ -113,6 +124,7 @@ public:
     using CHidDev::ApplySetting;
     [[nodiscard]] int ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink* progress,
                                    std::uint32_t flags, ClosingPauses* closing) override;
+    [[nodiscard]] VerifyResult Verify(const ProfileData& profile) override;
     [[nodiscard]] CDrvPad* PadDrv() const { return m_pPad; }
 
 private:

@@ -243,6 +243,8 @@ std::array<std::uint8_t, kKbMatrixLen> EncodeKbMatrix(const std::array<std::uint
     return out;
 }
 
+std::vector<OwnedBits> KbHeaderOwned() { return {{kHeaderCfg, 0xFF}}; }
+
 CommandResult KbGetProfile(const ApplyEnv& env, std::span<std::uint8_t, kKbHeaderLen> h) {
     const std::array<std::uint8_t, kKbRequestLen> req{kKbReadHeader, 0, 0, 0, 0, 0};
     if (const CommandResult r = env.io->SetReport(kKbRequestId, req); !r) return r;
@@ -265,9 +267,12 @@ int ApplyKeyboard(const ApplyEnv& env, const KeyboardProtoDesc& d, const Profile
     const KbProfile& kb = p.Kb;
     int result = 0;
     bool stop = false;
-    // One failed step: with GoWithNoDev it is only logged; otherwise the apply ends.
+    bool any_failed = false;
+    // One failed step: with GoWithNoDev it is only logged and the apply goes on, but
+    // the apply as a whole has failed; otherwise it ends here.
     auto failed = [&](const char* what, const CommandResult& r) {
         LogPrint("%s, err=0x%x", what, static_cast<unsigned>(r.err));
+        any_failed = true;
         stop = !env.bGoWithNoDev;
     };
 
@@ -311,6 +316,7 @@ int ApplyKeyboard(const ApplyEnv& env, const KeyboardProtoDesc& d, const Profile
             }
             if (const CommandResult r = env.io->SetReport(kKbBlockId, KbCommandBlock(kKbCmdLed, t.addr, buf)); !r) {
                 LogPrint("SetLedMatrix(0x%X), err=0x%x", t.addr, static_cast<unsigned>(r.err));
+                any_failed = true;
                 stop = !env.bGoWithNoDev;
             }
             env.Sleep(15);
@@ -332,6 +338,7 @@ int ApplyKeyboard(const ApplyEnv& env, const KeyboardProtoDesc& d, const Profile
             if (env.bDetailedLog) LogHexDump(std::span(mx.macros).first(kMacroBlockLen), kKbMacroSlot, nullptr);
             if (const CommandResult r = env.io->SetReport(kKbBlockId, KbCommandBlock(kKbCmdMacro, addr, part)); !r) {
                 LogPrint("SetMacroData(%x) error, err=0x%x", addr, static_cast<unsigned>(r.err));
+                any_failed = true;
                 stop = !env.bGoWithNoDev;
             }
             env.Sleep(15);
@@ -373,7 +380,7 @@ int ApplyKeyboard(const ApplyEnv& env, const KeyboardProtoDesc& d, const Profile
         if (const CommandResult r = KbSetProfile(env, h); !r) failed("SetProfile error", r);
         env.Sleep(10);
     }
-    if (!stop) result = 1;
+    if (!stop && !any_failed) result = 1;
 
     bReset = 0;
     if (sink != nullptr) {

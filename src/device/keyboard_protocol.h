@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "device/macro_slots.h"
+#include "device/owned_bits.h"
 #include "device/progress_sink.h"
 #include "device/report_io.h"
 #include "profile/profile_data.h"
@@ -74,6 +75,10 @@ KbBlock KbCommandBlock(std::uint8_t cmd, std::uint8_t addr, std::span<const std:
 // Sets H0 and the profile part of the 136-byte header read from the device.
 void EncodeKbHeader(std::span<std::uint8_t, kKbHeaderLen> h, const KbProfile& kb, const KeyboardProtoDesc& d,
                     bool reset);
+
+// The header bits a read-back leaves alone: H0 carries the description's marker, the
+// default one after a restore, never a profile value.
+std::vector<OwnedBits> KbHeaderOwned();
 
 // The effect colour table as the colour command carries it.
 std::array<std::uint8_t, kKbColourTableLen> BuildKbColourTable(const KbProfile& kb, const KeyboardProtoDesc& d);

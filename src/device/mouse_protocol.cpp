@@ -328,6 +328,22 @@ MouseMatrix BuildMouseMatrix(const MsProfile& ms, const MouseProtoDesc& d, Mouse
     return mx;
 }
 
+std::vector<OwnedBits> MouseGeneralOwned(const MouseProtoDesc& d, MouseVariant v) {
+    std::vector<OwnedBits> out;
+    if (IsStd(v) && d.nPopByte1 == 2) out.push_back({kRateByte, 0xF0});
+    if (v == MouseVariant::STD_3 && d.nPopByte1 == 3 && d.nHandOft >= 0)
+        out.push_back({static_cast<std::size_t>(d.nHandOft), 0xFF});
+    return out;
+}
+
+std::vector<OwnedBits> MouseModeOwned(const MouseProtoDesc& d) {
+    std::vector<OwnedBits> out{{kModeKeyMode, 0xFF}};
+    if (d.nPopByte1 == 2) {
+        for (std::size_t i = 0; i < 3; ++i) out.push_back({kModeRates + i, 0xFF});
+    }
+    return out;
+}
+
 CommandResult MouseGetMode(const ApplyEnv& env, std::array<std::uint8_t, kMouseModeLen>& out) {
     if (env.io == nullptr) return {false, ENODEV};
     const CommandResult r = env.io->GetReport(kMouseModeId, out);
@@ -365,10 +381,13 @@ int ApplyMouse(const ApplyEnv& env, const MouseProtoDesc& d, ProfileData& p, Pro
     std::array<std::uint8_t, kMouseGeneralMax> gbuf{};
     const auto g = std::span(gbuf).first(glen);
     int result = 0;
+    bool any_failed = false;
 
-    // One failed step: with GoWithNoDev it is only logged; otherwise the apply ends.
+    // One failed step: with GoWithNoDev it is only logged and the apply goes on, but
+    // the apply as a whole has failed; otherwise it ends here.
     auto step_failed = [&](const char* what, const CommandResult& r) {
         LogPrint("%s, err=0x%x", what, static_cast<unsigned>(r.err));
+        any_failed = true;
         return !env.bGoWithNoDev;
     };
 
@@ -440,7 +459,7 @@ int ApplyMouse(const ApplyEnv& env, const MouseProtoDesc& d, ProfileData& p, Pro
     }
 
     if (!stop) {
-        result = 1;
+        result = any_failed ? 0 : 1;
         PostProgress(sink, 100);
         env.ClosingPause(500);
     }

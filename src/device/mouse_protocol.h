@@ -14,6 +14,7 @@
 
 #include "base/geometry.h"
 #include "config/mouse_desc.h"
+#include "device/owned_bits.h"
 #include "device/progress_sink.h"
 #include "device/report_io.h"
 #include "platform/pointer.h"
@@ -86,6 +87,15 @@ struct MouseMatrix {
 };
 MouseMatrix BuildMouseMatrix(const MsProfile& ms, const MouseProtoDesc& d, MouseVariant v,
                              const ApplyEnv& env);
+
+// The bits of the general block the mouse changes with its own buttons: the report
+// rate (STD variants, when the mouse reports rate changes) and the hand byte (STD_3
+// with the two-state switch). The current DPI level and the sensor nibble are kept
+// from the device by the encoder anyway.
+std::vector<OwnedBits> MouseGeneralOwned(const MouseProtoDesc& d, MouseVariant v);
+// The mode block's: the current key mode always (the mode button), the rates when the
+// mouse reports rate changes.
+std::vector<OwnedBits> MouseModeOwned(const MouseProtoDesc& d);
 
 // Reads the mode block; fails when the device does not answer.
 CommandResult MouseGetMode(const ApplyEnv& env, std::array<std::uint8_t, kMouseModeLen>& out);

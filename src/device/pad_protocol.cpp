@@ -60,10 +60,14 @@ int ApplyPad(const ApplyEnv& env, int nPadFw, const ProfileData& p, ProgressSink
     if (sink == nullptr) LogPrint("hWnd=0");
     if (sink != nullptr) sink->SetPos(20);
 
+    // With GoWithNoDev a failed step is only logged and the apply goes on, but the
+    // apply as a whole has failed.
+    bool any_failed = false;
     std::array<std::uint8_t, kPadGeneralLen> g{};
     if (const CommandResult r = env.io->GetReport(kPadGeneralId, g); !r) {
         LogPrint("Get general data error, err=0x%x", static_cast<unsigned>(r.err));
         if (!env.bGoWithNoDev) return 0;
+        any_failed = true;
     }
     LogHexDump(g, 10, "General(Load): ");
     EncodePadGeneral(g, p.Pad);
@@ -73,11 +77,12 @@ int ApplyPad(const ApplyEnv& env, int nPadFw, const ProfileData& p, ProgressSink
     if (const CommandResult r = env.io->SetReport(kPadGeneralId, g); !r) {
         LogPrint("Set general data error, err=0x%x", static_cast<unsigned>(r.err));
         if (!env.bGoWithNoDev) return 0;
+        any_failed = true;
     }
     PostProgress(sink, 80);
     PostProgress(sink, 100);
     env.ClosingPause(500);
-    return 1;
+    return any_failed ? 0 : 1;
 }
 
 }  // namespace quobel

@@ -35,10 +35,13 @@ std::vector<Colour> Closed(std::vector<Colour> list) {
 }
 
 // A ring index moved by delta; passing either end wraps with one extra step.
+// A ring of one cell (or none) has nowhere to move.
 int Wrapped(int i, int delta, int n) {
+    if (n <= 1) return 0;
+    const int m = n - 1;
     i += delta;
-    while (i >= n) i = i - n + 1;
-    while (i < 0) i = i + n - 1;
+    if (i >= n) return (i - 1) % m + 1;
+    if (i < 0) return (i % m + m) % m;
     return i;
 }
 

@@ -161,9 +161,13 @@ void FillPadDefaults(ProfileData& profile, const Config& config) {
 
 void CreateProfile(ProfileData& out, unsigned parts, std::string_view name, const Config& config,
                    IdGenerator& ids, const IdInUse& in_use) {
+    CreateProfile(out, parts, name, config, ids.NewId(in_use));
+}
+
+void CreateProfile(ProfileData& out, unsigned parts, std::string_view name, const Config& config, std::uint32_t id) {
     out = ProfileData{};
     out.dwMagic = kProfileMagic;
-    out.dwProfileID = ids.NewId(in_use);
+    out.dwProfileID = id;
     if (parts & kPartMouse) FillMsDefaults(out, config);
     if (parts & kPartKeyboard) FillKbDefaults(out, config);
     if (parts & kPartPad) FillPadDefaults(out, config);

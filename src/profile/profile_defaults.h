@@ -33,5 +33,15 @@ void FillPadDefaults(ProfileData& profile, const Config& config);
 // one that in_use does not claim (give the ids of the profile list).
 void CreateProfile(ProfileData& out, unsigned parts, std::string_view name, const Config& config,
                    IdGenerator& ids, const IdInUse& in_use = {});
+// The same with a given id.
+void CreateProfile(ProfileData& out, unsigned parts, std::string_view name, const Config& config, std::uint32_t id);
+
+// The id of the k-th (1-based) default profile a start makes when no profile is stored.
+// Made from the position, above the 24 bits NewId draws from: every process that finds
+// an empty store makes the same ids, so an id a reader prints (quobelctl profiles list,
+// which never writes) names the same profile once a writer has saved them, and no id
+// NewId makes later can meet one of them.
+inline constexpr std::uint32_t kFirstStartIdBase = 0x01000000;
+constexpr std::uint32_t FirstStartProfileId(int k) { return kFirstStartIdBase + static_cast<std::uint32_t>(k); }
 
 }  // namespace quobel

@@ -195,7 +195,7 @@ bool WriteCurrentId(const CProList& list, const std::string& data_path, const Be
     return r.ok();
 }
 
-ProfileData* StartupProfiles(CProList& list, const Config& config, std::string_view proname, IdGenerator& ids,
+ProfileData* StartupProfiles(CProList& list, const Config& config, std::string_view proname,
                              ProfileStartup& startup) {
     const std::string& data_path = config.szDataPath;
     if (startup.writable) RemoveLeftoverTempFiles(data_path, false);
@@ -227,8 +227,7 @@ ProfileData* StartupProfiles(CProList& list, const Config& config, std::string_v
         }
         for (int k = 1; k <= count && !list.Full(); ++k) {
             ProfileData p;
-            CreateProfile(p, parts, std::string(proname) + std::to_string(k), config, ids,
-                          [&list](std::uint32_t id) { return list.Find(id) != nullptr; });
+            CreateProfile(p, parts, std::string(proname) + std::to_string(k), config, FirstStartProfileId(k));
             if (has_sound) SetField(p.szSound, sound);
             list.AddProfile(p);
         }
@@ -239,9 +238,9 @@ ProfileData* StartupProfiles(CProList& list, const Config& config, std::string_v
     return list.Current();
 }
 
-ProfileData* StartupProfiles(CProList& list, const Config& config, std::string_view proname, IdGenerator& ids) {
+ProfileData* StartupProfiles(CProList& list, const Config& config, std::string_view proname) {
     ProfileStartup startup;
-    return StartupProfiles(list, config, proname, ids, startup);
+    return StartupProfiles(list, config, proname, startup);
 }
 
 bool IsSoundPath(std::string_view sound_field) { return sound_field.find('/') != std::string_view::npos; }

@@ -82,10 +82,9 @@ struct ProfileStartup {
 // profile (a missing or zero curid.dct keeps the loaded list). Returns the current one.
 // The writer calls it while holding the data folder lock (platform/data_folder_lock.h).
 ProfileData* StartupProfiles(CProList& list, const Config& config, std::string_view proname,
-                             IdGenerator& ids, ProfileStartup& startup);
+                             ProfileStartup& startup);
 // The same for a writer that has no use for the report.
-ProfileData* StartupProfiles(CProList& list, const Config& config, std::string_view proname,
-                             IdGenerator& ids);
+ProfileData* StartupProfiles(CProList& list, const Config& config, std::string_view proname);
 
 // A profile's szSound holds one of two things: its sound, as a path (it contains a
 // '/'), or the name of the program whose start switches to the profile (a file name

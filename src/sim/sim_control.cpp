@@ -96,7 +96,7 @@ std::string RunSimCommand(SimBackend& sim, std::string_view line) {
     std::istringstream in{std::string(line)};
     std::vector<std::string> words;
     for (std::string w; in >> w;) words.push_back(w);
-    if (words.size() < 2) return "error: usage: plug|unplug|dump KIND, notify mouse B0 B1 B2 B3\n";
+    if (words.size() < 2) return std::string("error: usage: ") + kSimUsage + "\n";
     SimDevice* dev = DeviceOf(sim, words[1]);
     if (dev == nullptr) return "error: no simulated " + words[1] + "\n";
     const std::string& cmd = words[0];
@@ -129,7 +129,25 @@ std::string RunSimCommand(SimBackend& sim, std::string_view line) {
         }
         return out;
     }
-    return "error: usage: plug|unplug|dump KIND, notify mouse B0 B1 B2 B3\n";
+    if (cmd == "forget" && words.size() == 2) {
+        dev->Forget();
+        return "ok\n";
+    }
+    if (cmd == "poke" && words.size() >= 5) {
+        std::uint8_t report = 0;
+        if (!ParseHexByte(words[2], report)) return "error: not a hex report id: " + words[2] + "\n";
+        char* end = nullptr;
+        const unsigned long offset = std::strtoul(words[3].c_str(), &end, 10);
+        if (words[3].empty() || end == nullptr || *end != '\0' || offset > 0xFFFF)
+            return "error: not a byte offset: " + words[3] + "\n";
+        std::vector<std::uint8_t> bytes(words.size() - 4);
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (!ParseHexByte(words[4 + i], bytes[i])) return "error: not a hex byte: " + words[4 + i] + "\n";
+        }
+        if (const std::string why = dev->Poke(report, offset, bytes); !why.empty()) return "error: " + why + "\n";
+        return "ok\n";
+    }
+    return std::string("error: usage: ") + kSimUsage + "\n";
 }
 
 bool SimControlServer::Start(SimBackend& sim, const std::string& path, std::string* error) {

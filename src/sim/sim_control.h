@@ -5,8 +5,11 @@
 // and how they are tested end to end.
 //
 // Commands: "plug KIND", "unplug KIND", "notify mouse B0 B1 B2 B3" (hex bytes of a
-// notification report), "dump KIND". The answer's first line is "ok" or "error: <why>";
-// a dump follows with one "<block>: <hex bytes>" line per block.
+// notification report), "dump KIND", "forget KIND" (the device lost power: its blocks
+// return to the initial state), "poke KIND REPORT OFFSET BYTE..." (another program
+// changed it: hex report id, decimal offset of the first data byte after the report
+// ID, hex bytes). The answer's first line is "ok" or "error: <why>"; a dump follows
+// with one "<block>: <hex bytes>" line per block.
 
 #include <atomic>
 #include <string>
@@ -16,6 +19,9 @@
 #include "sim/sim_backend.h"
 
 namespace quobel {
+
+inline constexpr const char* kSimUsage =
+    "plug|unplug|dump|forget KIND, notify mouse B0 B1 B2 B3, poke KIND REPORT OFFSET BYTE...";
 
 // The socket of this user: $XDG_RUNTIME_DIR/quobel-sim.sock, else /tmp/quobel-sim-<uid>.sock.
 std::string SimControlSocketPath();

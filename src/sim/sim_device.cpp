@@ -18,6 +18,7 @@ SimDevice::SimDevice(DeviceKind kind, std::uint16_t vid, std::uint16_t pid, std:
     for (const SimInterface& i : interfaces_) {
         for (std::uint8_t id : i.feature_ids) blocks_[id].assign(DataLength(i), 0);
     }
+    initial_ = blocks_;
 }
 
 std::string SimDevice::DeviceName() const {
@@ -222,6 +223,29 @@ HidIo SimDevice::ReadInput(std::size_t iface, std::uint64_t generation, int read
     return {n, 0};
 }
 
+void SimDevice::Forget() {
+    std::lock_guard lock(mutex_);
+    blocks_ = initial_;
+}
+
+std::string SimDevice::PokeBytes(std::vector<std::uint8_t>& block, std::size_t length, std::size_t offset,
+                                 std::span<const std::uint8_t> bytes) {
+    if (offset >= length || bytes.size() > length - offset) {
+        return "offset " + std::to_string(offset) + " and " + std::to_string(bytes.size()) +
+               " bytes reach past the report's " + std::to_string(length) + " data bytes";
+    }
+    if (block.size() < length) block.resize(length, 0);
+    std::copy(bytes.begin(), bytes.end(), block.begin() + static_cast<std::ptrdiff_t>(offset));
+    return {};
+}
+
+std::string SimDevice::Poke(std::uint8_t report_id, std::size_t offset, std::span<const std::uint8_t> bytes) {
+    const std::size_t length = FeatureDataLength(report_id);
+    if (length == 0) return "the device has no feature report " + std::to_string(report_id);
+    std::lock_guard lock(mutex_);
+    return PokeBytes(blocks_[report_id], length, offset, bytes);
+}
+
 int SimDevice::OnSet(std::uint8_t report_id, std::span<const std::uint8_t> data) {
     std::vector<std::uint8_t>& b = blocks_[report_id];
     b.assign(data.begin(), data.end());
@@ -257,6 +281,7 @@ SimMouse::SimMouse(std::uint16_t vid, std::uint16_t pid, int ms_fw, int sensor_c
     std::scoped_lock lock(mutex_);
     blocks_[kMsGeneral][2] = static_cast<std::uint8_t>((sensor_code & 0xF) << 4);
     blocks_[kMsMode][0] = 1;
+    initial_ = blocks_;
 }
 
 bool SimMouse::EmitNotification(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3) {
@@ -288,6 +313,26 @@ std::vector<SimDevice::DumpEntry> SimKeyboard::Dump() const {
         out.push_back({name, bytes});
     }
     return out;
+}
+
+void SimKeyboard::Forget() {
+    SimDevice::Forget();
+    std::lock_guard lock(mutex_);
+    commands_.clear();
+    request_.clear();
+}
+
+std::string SimKeyboard::Poke(std::uint8_t report_id, std::size_t offset, std::span<const std::uint8_t> bytes) {
+    if (report_id != kKbBlock) return SimDevice::Poke(report_id, offset, bytes);
+    std::lock_guard lock(mutex_);
+    // A keyboard that was never written answers a header read with zeros: the poke
+    // makes that block.
+    std::vector<std::uint8_t>& header = commands_[CommandKey(3, 0)];
+    if (header.empty()) {
+        header.assign(FeatureDataLength(kKbBlock), 0);
+        header[0] = 3;
+    }
+    return PokeBytes(header, header.size(), offset, bytes);
 }
 
 std::vector<std::uint8_t> SimKeyboard::CommandBlock(std::uint8_t cmd, std::uint8_t addr) const {

@@ -68,6 +68,14 @@ public:
     // The stored data of feature report id (without the report ID); empty when none.
     [[nodiscard]] std::vector<std::uint8_t> Block(std::uint8_t report_id) const;
     void SetBlock(std::uint8_t report_id, std::span<const std::uint8_t> data);
+    // The device lost power: every block returns to the state it was made with.
+    virtual void Forget();
+    // Another program changed the device: bytes replace the stored data of feature
+    // report id from offset (data bytes after the report ID, as the dump shows them).
+    // The keyboard's report 6 is its profile header command block, the one a header
+    // read answers. Empty (and nothing changed) on success, else why not.
+    [[nodiscard]] virtual std::string Poke(std::uint8_t report_id, std::size_t offset,
+                                           std::span<const std::uint8_t> bytes);
     // What the device holds, one named block per entry, for `quobelctl sim dump`.
     struct DumpEntry {
         std::string name;
@@ -100,8 +108,13 @@ protected:
     // Length of feature report id without its ID byte (0 when not served).
     [[nodiscard]] std::size_t FeatureDataLength(std::uint8_t report_id) const;
 
+    // The poke of one stored block under the lock; the caller checks the report.
+    [[nodiscard]] static std::string PokeBytes(std::vector<std::uint8_t>& block, std::size_t length, std::size_t offset,
+                                               std::span<const std::uint8_t> bytes);
+
     mutable std::mutex mutex_;
     std::map<std::uint8_t, std::vector<std::uint8_t>> blocks_;  // guarded by mutex_
+    std::map<std::uint8_t, std::vector<std::uint8_t>> initial_;  // guarded by mutex_: what Forget restores
 
 private:
     [[nodiscard]] int CheckExchange(std::size_t iface, std::uint64_t generation, std::uint8_t report_id,
@@ -148,6 +161,9 @@ public:
     [[nodiscard]] std::vector<std::uint8_t> CommandBlock(std::uint8_t cmd, std::uint8_t addr) const;
     // Every command block written, as "cmd XX addr YY".
     [[nodiscard]] std::vector<DumpEntry> Dump() const override;
+    void Forget() override;
+    [[nodiscard]] std::string Poke(std::uint8_t report_id, std::size_t offset,
+                                   std::span<const std::uint8_t> bytes) override;
 
 protected:
     int OnSet(std::uint8_t report_id, std::span<const std::uint8_t> data) override;

@@ -194,5 +194,45 @@ TEST_F(StartCoreTest, AProgramWithoutFolderEndsSilently) {
     EXPECT_THAT(reporter_.messages, IsEmpty());
 }
 
+TEST_F(StartCoreTest, AFirstStartSpeaksTheUsersLanguageLangIniAndARunChoiceWin) {
+    const std::string cfg =
+        "[OPT]\nMacProtocol=1\nShowDrvOpt=1\nSkins1=Dark,dark\n"
+        "Lang1=English,en\nLang2=Deutsch,de\nLang3=Portugues,pt_BR\n";
+    paths_.data_dir = root_ / "data";
+    std::filesystem::create_directories(paths_.data_dir);
+    paths_.locales = {"xx", "de_AT.UTF-8"};
+    ASSERT_EQ(Start(cfg), StartupResult::Ready);
+    EXPECT_EQ(TextFilePath(config_), root_ / "prog/Text/de/text.xml") << "no lang.ini: the locale's language";
+
+    WriteText(root_ / "data/lang.ini", "[OPT]\nLangIndex=0\n");
+    config_ = Config{};
+    ASSERT_EQ(Start(cfg), StartupResult::Ready);
+    EXPECT_EQ(TextFilePath(config_), root_ / "prog/Text/en/text.xml") << "the user's own choice stays";
+
+    paths_.language = "pt_BR";
+    config_ = Config{};
+    ASSERT_EQ(Start(cfg), StartupResult::Ready);
+    EXPECT_EQ(TextFilePath(config_), root_ / "prog/Text/pt_BR/text.xml");
+    paths_.language = "klingon";
+    config_ = Config{};
+    EXPECT_EQ(Start(cfg), StartupResult::NoSuchLanguage);
+}
+
+TEST(LanguageIndexFor, ExactFolderThenTheLanguagePart) {
+    GVar g;
+    g.nLangNum = 4;
+    g.LangTable[0].szFolder = "en";
+    g.LangTable[1].szFolder = "pt_BR";
+    g.LangTable[2].szFolder = "zh_CN";
+    g.LangTable[3].szFolder = "de";
+    g.LangTable[4].szFolder = "fr";  // beyond the count: not configured
+    const std::pair<const char*, int> cases[] = {
+        {"de", 3},       {"de_CH.UTF-8", 3},   {"de_DE@euro", 3},  {"pt_BR.utf8", 1}, {"pt_PT", 1},
+        {"pt", 1},       {"zh_CN.GB18030", 2}, {"en_US.UTF-8", 0}, {"fr_FR", -1},     {"C", -1},
+        {"C.UTF-8", -1}, {"POSIX", -1},        {"", -1},           {"_BR", -1},
+    };
+    for (const auto& [name, index] : cases) EXPECT_EQ(LanguageIndexFor(g, name), index) << name;
+}
+
 }  // namespace
 }  // namespace quobel

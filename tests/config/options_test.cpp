@@ -204,15 +204,15 @@ INSTANTIATE_TEST_SUITE_P(
         ListsCase{"EmptyListsKeepAnyIndex", "ShowDrvOpt=1\n", "SkinsIndex=4\nLangIndex=5", {}, 0, 4, 0, 5}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST(LanguagesAndSkinsTable, KeepsTenEntriesCutTo29CharactersAndReadsPlaySoundAlways) {
+TEST(LanguagesAndSkinsTable, KeepsSixteenEntriesCutTo29CharactersAndReadsPlaySoundAlways) {
     std::string cfg = "[OPT]\nShowDrvOpt=1\n";
-    for (int n = 1; n <= 11; ++n) cfg += "Lang" + std::to_string(n) + "=Name" + std::to_string(n) + ",f\n";
+    for (int n = 1; n <= 17; ++n) cfg += "Lang" + std::to_string(n) + "=Name" + std::to_string(n) + ",f\n";
     cfg += "Skins1=" + std::string(40, 'n') + "," + std::string(40, 'f') + "\n";
     GVar g;
     CollectingReporter reporter;
     ReadLanguagesAndSkins(IniFile::FromText(cfg), IniFile::FromText("[OPT]\nPlaySound=1\n"), g, reporter);
-    EXPECT_EQ(g.nLangNum, 10);
-    EXPECT_EQ(g.LangTable[9].szName, "Name10");
+    EXPECT_EQ(g.nLangNum, 16);
+    EXPECT_EQ(g.LangTable[15].szName, "Name16");
     EXPECT_EQ(g.SkinsTable[0].szName, std::string(29, 'n'));
     EXPECT_EQ(g.SkinsTable[0].szFolder, std::string(29, 'f'));
     EXPECT_EQ(g.bPlaySound, 1);

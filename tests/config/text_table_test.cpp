@@ -10,7 +10,9 @@
 #include <string>
 
 #include "base/utf16.h"
+#include "config/options.h"
 #include "config/xml_reader.h"
+#include "platform/ini.h"
 
 namespace quobel {
 namespace {
@@ -116,7 +118,7 @@ TEST_F(TextTableTest, EachLoadReplacesTheWholeTable) {
 TEST(TextTableIds, TableOrderAndIndex) {
     const auto ids = TextTable::Ids();
     EXPECT_EQ(ids.front(), "tc_title");
-    EXPECT_EQ(ids.back(), "tc_link");
+    EXPECT_EQ(ids.back(), "tc_devoff");
     for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(TextTable::IndexOf(ids[i]), static_cast<int>(i));
     EXPECT_EQ(TextTable::IndexOf("tc_ms_led16"), -1);
     EXPECT_EQ(TextTable::IndexOf("tc_macro_msg24"), -1);
@@ -161,8 +163,32 @@ TEST_P(ShippedTexts, HoldEveryIdentifierWithAText) {
 }
 
 // "" is text.xml in the program folder, used when no languages are configured.
-INSTANTIATE_TEST_SUITE_P(Languages, ShippedTexts, ::testing::Values("en", "de", ""),
+constexpr const char* kShippedLanguages[] = {"en", "de", "fr", "es",    "it", "pt_BR",
+                                             "pl", "ru", "tr", "zh_CN", "ja", "ko"};
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedTexts,
+                         ::testing::Values("en", "de", "fr", "es", "it", "pt_BR", "pl", "ru", "tr", "zh_CN", "ja", "ko",
+                                           ""),
                          [](const auto& row) { return *row.param ? std::string(row.param) : "default"; });
+
+// The shipped cfg.ini offers exactly the languages of data/Text, each once.
+TEST(ShippedTextsLanguages, AreTheLanguagesOfCfgIni) {
+    const std::string data = std::string(QUOBEL_SOURCE_DIR) + "/data/";
+    GVar g;
+    CollectingReporter reporter;
+    ReadLanguagesAndSkins(IniFile::Load(data + "cfg.ini"), IniFile::FromText(""), g, reporter);
+    EXPECT_TRUE(reporter.messages.empty());
+    std::set<std::string> listed;
+    for (int i = 0; i < g.nLangNum; ++i) {
+        const std::string& folder = g.LangTable[static_cast<std::size_t>(i)].szFolder;
+        EXPECT_TRUE(listed.insert(folder).second) << "listed twice: " << folder;
+        EXPECT_TRUE(std::filesystem::exists(data + "Text/" + folder + "/text.xml")) << folder;
+    }
+    std::set<std::string> folders;
+    for (const auto& entry : std::filesystem::directory_iterator(data + "Text"))
+        folders.insert(entry.path().filename());
+    EXPECT_EQ(listed, folders);
+    EXPECT_EQ(listed, std::set<std::string>(std::begin(kShippedLanguages), std::end(kShippedLanguages)));
+}
 
 TEST(ShippedTextsDefault, IsTheEnglishFile) {
     auto read = [](const std::string& rel) {

@@ -167,7 +167,8 @@ TEST(ApplyThread, TheStartLineNamesTheDeviceHandle) {
     EXPECT_NE(log.Text().find("Start Apply: hDevice=0x10, nFlag=0x4"), std::string::npos) << log.Text();
 }
 
-TEST(ApplyThread, ProgressRequestForAnUnpluggedDeviceClosesTheWindowOnly) {
+// Nothing is written, and the waiting window does not close as if the apply had worked.
+TEST(ApplyThread, ProgressRequestForAnUnpluggedDeviceClosesTheWindowWithTheFailure) {
     Rig rig;
     rig.target.present = false;
     ASSERT_TRUE(rig.threads.StartApplyThread(DeviceKind::Mouse, rig.target));
@@ -179,7 +180,8 @@ TEST(ApplyThread, ProgressRequestForAnUnpluggedDeviceClosesTheWindowOnly) {
     EXPECT_TRUE(rig.target.Applies().empty());
     EXPECT_TRUE(sink.positions.empty());
     EXPECT_EQ(sink.closes, 1);
-    EXPECT_TRUE(rig.reporter.messages.empty());
+    ASSERT_EQ(rig.reporter.messages.size(), 1u);
+    EXPECT_EQ(rig.reporter.messages[0], (ReportedMessage{"Error", "   Update settings failed!      "}));
 }
 
 TEST(ApplyThread, ProgressRequestCarriesTheFullFlagSetAndClosesTheWindow) {

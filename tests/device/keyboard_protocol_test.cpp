@@ -338,13 +338,14 @@ TEST(KeyboardApply, EffectModeSendsColourTableNotLeds) {
     EXPECT_EQ(Bytes(sets[1].data.begin() + 28, sets[1].data.begin() + 31), (Bytes{3, 2, 1}));
 }
 
-TEST(KeyboardApply, FailuresStopUnlessGoWithNoDev) {
+// GoWithNoDev carries on past a failed step, but the apply still answers failure.
+TEST(KeyboardApply, FailuresFailTheApplyWithOrWithoutGoWithNoDev) {
     for (bool go : {false, true}) {
         KbRig rig;
         rig.env.bGoWithNoDev = go;
         rig.device.sim->Keyboard()->Unplug();
         std::int32_t reset = 1;
-        EXPECT_EQ(ApplyKeyboard(rig.env, rig.desc, *rig.p, nullptr, 7, reset), go ? 1 : 0) << go;
+        EXPECT_EQ(ApplyKeyboard(rig.env, rig.desc, *rig.p, nullptr, 7, reset), 0) << go;
         EXPECT_EQ(reset, 0);
     }
     KbRig rig;  // the key matrix write fails, every try of it

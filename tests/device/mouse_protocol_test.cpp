@@ -427,9 +427,9 @@ TEST_P(MouseFailure, StopsOrCarriesOn) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, MouseFailure,
     testing::Values(FailCase{"absent", false, false, 0, 0, 0},
-                    FailCase{"absent_go_with_no_dev", true, false, 0, 1, 2},
+                    FailCase{"absent_go_with_no_dev", true, false, 0, 0, 2},
                     FailCase{"general_read_fails", false, true, 4, 0, 0},
-                    FailCase{"general_read_and_write_fail_go_on", true, true, 4, 1, 3},
+                    FailCase{"general_read_and_write_fail_go_on", true, true, 4, 0, 3},
                     FailCase{"matrix_write_fails", false, true, 6, 0, 3}),
     [](const testing::TestParamInfo<FailCase>& i) { return std::string(i.param.name); });
 

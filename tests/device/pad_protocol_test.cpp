@@ -88,8 +88,9 @@ TEST(PadApply, ReadsWritesAndFails) {
         EXPECT_EQ(sink.pos, (std::vector<int>{20, 80, 100}));
         EXPECT_EQ(sleeper.TotalMs(), 520);
 
-        dev.fail_next = 1;  // the read fails: only GoWithNoDev carries on
-        EXPECT_EQ(ApplyPad(env, 40, *p, nullptr), go ? 1 : 0);
+        dev.fail_next = 1;  // the read fails: only GoWithNoDev carries on, and fails all the same
+        EXPECT_EQ(ApplyPad(env, 40, *p, nullptr), 0);
+        EXPECT_EQ(dev.Sets(48).size(), go ? 2u : 1u);
         EXPECT_EQ(ApplyPad(env, 39, *p, nullptr), 0);  // not the pad this program writes
     }
     for (bool go : {false, true}) {  // a device that fails the write
@@ -99,7 +100,7 @@ TEST(PadApply, ReadsWritesAndFails) {
         env.bGoWithNoDev = go;
         dev.fail_next = 3;
         dev.fail_writes_only = true;
-        EXPECT_EQ(ApplyPad(env, 40, *p, nullptr), go ? 1 : 0);
+        EXPECT_EQ(ApplyPad(env, 40, *p, nullptr), 0);
     }
 }
 

@@ -193,6 +193,26 @@ TEST(PadPreview, RotatingRingTurnsClockwiseTowardsLowerCells) {
     EXPECT_EQ(next[92].colour, first[1].colour);  // 92 + 8 passes the end: one extra step
 }
 
+// A pad whose ring has one cell or none (ptEft1 equal to ptEft2): every effect runs its
+// frames and ends each tick (the ring's index wrap once looped forever here).
+TEST(PadPreview, RingsOfOneCellOrNoneRunEveryEffect) {
+    DefaultRandom random;
+    for (int cells : {0, 1, 2}) {
+        for (int effect = 0; effect <= 9; ++effect) {
+            for (bool clockwise : {false, true}) {
+                PadPreviewParams p;
+                p.effect = effect;
+                p.speed = 3;
+                p.clockwise = clockwise;
+                auto preview = MakePadPreview(p, cells, random);
+                if (!preview) continue;
+                const auto s = Frames(*preview, 5, std::max(cells, 1));
+                EXPECT_EQ(s.size(), static_cast<std::size_t>(std::max(cells, 1))) << cells << " " << effect;
+            }
+        }
+    }
+}
+
 TEST(PadPreview, FlowingRingLevelsShadeTheGradientFromTheStartCell) {
     DefaultRandom random;
     PadPreviewParams p;

@@ -25,9 +25,8 @@ TEST(GoldenStore, FirstStartOfTheShippedConfiguration) {
     Log log([] { return LogTime{}; }, [](std::string_view) {});
     ASSERT_EQ(StartCore(paths, config, texts, reporter, log), StartupResult::Ready);
 
-    test::FakeIds ids;
     CProList list;
-    ASSERT_NE(StartupProfiles(list, config, texts.Get("tc_proname"), ids.ids), nullptr);
+    ASSERT_NE(StartupProfiles(list, config, texts.Get("tc_proname")), nullptr);
     ASSERT_TRUE(SaveProfiles(list, data.slash()));
     EXPECT_TRUE(test::MatchesGolden("pro.dct", test::ReadText(data / kProDctName).value_or("")));
 }

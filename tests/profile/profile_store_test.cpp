@@ -155,7 +155,7 @@ TEST_F(ProfileStoreTest, AProDctOfTheWrongSizeIsKeptAsideBeforeItIsReplaced) {
     config.szDataPath = dir.slash();
     config.gVar.nProfileNum = 2;
     CProList list;
-    StartupProfiles(list, config, "Profile", ids.ids);
+    StartupProfiles(list, config, "Profile");
     EXPECT_EQ(list.Count(), 2u);
     ASSERT_TRUE(SaveProfiles(list, dir.slash()));
     EXPECT_EQ(ReadBytes(Path(kProDctBadName)), odd);
@@ -173,7 +173,7 @@ TEST_F(ProfileStoreTest, StartupCreatesNamedDefaultsWithTheSoundAndSelectsTheSto
     WriteBytes(Path(kProDctName) + kTempSuffix, {1, 2});
 
     CProList list;
-    ProfileData* cur = StartupProfiles(list, config, "Profile ", ids.ids);
+    ProfileData* cur = StartupProfiles(list, config, "Profile ");
     EXPECT_FALSE(fs::exists(Path(kProDctName) + kTempSuffix));
     ASSERT_EQ(list.Count(), 3u);
     ASSERT_EQ(cur, list.FirstProfile());
@@ -190,19 +190,19 @@ TEST_F(ProfileStoreTest, StartupCreatesNamedDefaultsWithTheSoundAndSelectsTheSto
     ASSERT_TRUE(SaveProfiles(list, dir.slash()));
     ASSERT_TRUE(WriteCurrentId(list, dir.slash()));
     CProList again;
-    ASSERT_EQ(StartupProfiles(again, config, "ignored", ids.ids)->dwProfileID, list.Current()->dwProfileID);
+    ASSERT_EQ(StartupProfiles(again, config, "ignored")->dwProfileID, list.Current()->dwProfileID);
     EXPECT_EQ(again.Count(), 3u);
 
     // A stored id that names no profile selects the first; a count above 20 is capped.
     WriteBytes(Path(kCurIdName), {1, 0, 0, 0});
     CProList first;
-    const ProfileData* selected = StartupProfiles(first, config, "x", ids.ids);
+    const ProfileData* selected = StartupProfiles(first, config, "x");
     EXPECT_EQ(selected, first.FirstProfile());
     fs::remove(Path(kProDctName));
     config.gVar.nProfileNum = 25;
     fs::remove(program / kDrvSoundName);
     CProList capped;
-    StartupProfiles(capped, config, "x", ids.ids);
+    StartupProfiles(capped, config, "x");
     EXPECT_EQ(capped.Count(), kMaxProfiles);
     EXPECT_EQ(FieldToUtf8(capped.FirstProfile()->szSound), "");
 }
@@ -218,7 +218,7 @@ TEST_F(ProfileStoreTest, AMissingOrZeroCurrentIdKeepsTheLoadedListAndSelectsItsF
         if (zero) WriteBytes(Path(kCurIdName), {0, 0, 0, 0});
         CProList list;
         ProfileStartup startup;
-        const ProfileData* current = StartupProfiles(list, config, "Profile", ids.ids, startup);
+        const ProfileData* current = StartupProfiles(list, config, "Profile", startup);
         EXPECT_EQ(current, list.FirstProfile());
         EXPECT_EQ(list.Count(), 2u) << "zero curid: " << zero;
         EXPECT_FALSE(startup.defaults_created);
@@ -235,7 +235,7 @@ TEST_F(ProfileStoreTest, AReaderLeavesAnUnloadableStoreAndTheTemporariesAlone) {
     CProList list;
     ProfileStartup startup;
     startup.writable = false;
-    StartupProfiles(list, config, "Profile", ids.ids, startup);
+    StartupProfiles(list, config, "Profile", startup);
     EXPECT_TRUE(startup.defaults_created);
     EXPECT_EQ(list.Count(), 1u);
     EXPECT_NE(startup.message.find("left as it is"), std::string::npos) << startup.message;

@@ -8,6 +8,8 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/temp_dir.h"
 
@@ -62,12 +64,13 @@ TEST_F(SimControl, NotifyReachesAReaderOfTheMouse) {
 }
 
 TEST_F(SimControl, WrongCommandsAreAnsweredWithTheReason) {
-    struct Row { const char* line; const char* answer; };
+    struct Row { const char* line; std::string answer; };
+    const std::string usage = std::string("error: usage: ") + kSimUsage + "\n";
     const Row rows[] = {
         {"notify mouse 02 03 zz 00", "error: not a hex byte: zz\n"},
         {"unplug keyboard", "error: no simulated keyboard\n"},
-        {"explode mouse", "error: usage: plug|unplug|dump KIND, notify mouse B0 B1 B2 B3\n"},
-        {"", "error: usage: plug|unplug|dump KIND, notify mouse B0 B1 B2 B3\n"},
+        {"explode mouse", usage},
+        {"", usage},
     };
     for (const Row& row : rows) EXPECT_EQ(RunSimCommand(sim, row.line), row.answer) << row.line;
 }
@@ -92,6 +95,39 @@ TEST_F(SimControl, AStaleSocketIsReplacedAndALiveOneRefused) {
     server.Stop();
     std::string answer;
     EXPECT_FALSE(SendSimCommand(path, "plug pad", answer));
+}
+
+// forget brings a device back to its first state; poke writes bytes into a stored
+// block, and a line that does not fit changes nothing.
+TEST_F(SimControl, ForgetAndPokeChangeOnlyWhatTheyName) {
+    EXPECT_EQ(RunSimCommand(sim, "poke pad 30 2 05 06"), "ok\n");
+    std::vector<std::uint8_t> want(26, 0);
+    want[2] = 5;
+    want[3] = 6;
+    EXPECT_EQ(pad->Block(48), want);
+    struct Row {
+        const char* line;
+        const char* why;  // the start of the error
+    };
+    const Row rows[] = {
+        {"poke pad 30 25 01 02", "error: offset 25 and 2 bytes reach past"},
+        {"poke pad 31 0 01", "error: the device has no feature report 49"},
+        {"poke pad zz 0 01", "error: not a hex report id: zz"},
+        {"poke pad 30 -1 01", "error: not a byte offset: -1"},
+        {"poke pad 30 0 100", "error: not a hex byte: 100"},
+        {"poke pad 30 0", "error: usage: "},
+        {"forget hat", "error: no simulated hat"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(RunSimCommand(sim, r.line).rfind(r.why, 0), 0u) << r.line << ": " << RunSimCommand(sim, r.line);
+        EXPECT_EQ(pad->Block(48), want) << r.line;
+    }
+    const std::vector<std::uint8_t> general = mouse->Block(4);
+    EXPECT_EQ(RunSimCommand(sim, "poke mouse 04 20 ee"), "ok\n");
+    EXPECT_EQ(RunSimCommand(sim, "forget mouse"), "ok\n");
+    EXPECT_EQ(mouse->Block(4), general);  // the sensor nibble stays, as the device was made
+    EXPECT_EQ(RunSimCommand(sim, "forget pad"), "ok\n");
+    EXPECT_EQ(pad->Block(48), std::vector<std::uint8_t>(26, 0));
 }
 
 }  // namespace

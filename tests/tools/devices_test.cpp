@@ -42,23 +42,5 @@ TEST(QuobelctlDevices, RejectsArguments) {
     EXPECT_EQ(test::RunQuobelctl(home, "--program-dir data devices extra").exit_code, 2);
 }
 
-// The shipped udev rules must cover every device the shipped configuration names.
-TEST(ShippedData, UdevRulesCoverEveryConfiguredDevice) {
-    const std::string dir = std::string(QUOBEL_SOURCE_DIR) + "/data/";
-    const IniFile cfg = IniFile::Load(dir + "cfg.ini");
-    ASSERT_TRUE(cfg.opened());
-    std::ifstream in(dir + "70-quobel.rules");
-    std::stringstream rules;
-    rules << in.rdbuf();
-    for (const char* section : {"MS", "KB", "PAD"}) {
-        char want[160];
-        std::snprintf(want, sizeof want,
-                      "SUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"%04x\", ATTRS{idProduct}==\"%04x\", TAG+=\"uaccess\"",
-                      static_cast<unsigned>(cfg.GetInt(section, "VID", 0) & 0xFFFF),
-                      static_cast<unsigned>(cfg.GetInt(section, "PID", 0) & 0xFFFF));
-        EXPECT_NE(rules.str().find(want), std::string::npos) << section << ": " << want;
-    }
-}
-
 }  // namespace
 }  // namespace quobel

@@ -17,13 +17,14 @@ TEST(QuobelctlConfigCheck, ConfigurationWithoutOptionsIsAnError) {
     EXPECT_EQ(run.exit_code, 1);
 }
 
-TEST(QuobelctlConfigCheck, CleanConfigurationPrintsNothingAndCreatesTheDataFolder) {
+// A reader: the data folder is named but not made.
+TEST(QuobelctlConfigCheck, CleanConfigurationPrintsNothingAndLeavesTheDataFolderMissing) {
     TempDir home;
     std::filesystem::create_directories(home / "share");
     const CtlRun run = RunQuobelctl(home, "--program-dir " + ConfigFixture("clean") + " config check");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_TRUE(std::filesystem::is_directory(home / "share/quobel-test"));
+    EXPECT_FALSE(std::filesystem::exists(home / "share/quobel-test"));
 }
 
 TEST(QuobelctlConfigCheck, EveryMessageIsPrintedInTheOrderRaised) {
@@ -32,7 +33,7 @@ TEST(QuobelctlConfigCheck, EveryMessageIsPrintedInTheOrderRaised) {
                                               ConfigFixture("bad-values") + " config check");
     EXPECT_EQ(run.out, "Error: Wrong POINT num\nError: Skins1 is invalidate\n");
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_TRUE(std::filesystem::is_directory(home / "data"));
+    EXPECT_FALSE(std::filesystem::exists(home / "data"));
 }
 
 // Every configuration we ship reads without an error: the product's own, beside the

@@ -10,6 +10,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/data_folder_lock.h"
 #include "profile/profile_store.h"
@@ -46,6 +47,36 @@ TEST(FreshAccount, WithoutAHomeItSaysSoAndWritesNothingHere) {
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_NE(run.out.find("cannot find the home folder"), std::string::npos) << run.out;
     EXPECT_TRUE(fs::is_empty(cwd.path()));
+}
+
+// Read-only commands on a new account leave the data folder missing; the ids they print
+// name the same profiles after a write command has saved the defaults; show without a
+// name shows the current profile.
+TEST(FreshAccount, ReadersMakeNoFolderAndTheIdsTheyPrintStayValid) {
+    const TempDir home;
+    const std::string env = "HOME='" + home.path() + "'";
+    const std::string prog = "--program-dir '" QUOBEL_PROGRAM_DIR "' ";
+    const fs::path folder = fs::path(home.path()) / ".local/share/quobel";
+    for (const char* read :
+         {"config show", "config check", "profiles list", "profiles show --json", "macros list", "devices"}) {
+        EXPECT_EQ(Ctl(env, prog + read).exit_code, 0) << read;
+        EXPECT_FALSE(fs::exists(folder)) << read;
+    }
+    const CtlRun listed = Ctl(env, prog + "profiles list");
+    ASSERT_EQ(listed.exit_code, 0);
+    EXPECT_EQ(Ctl(env, prog + "profiles list").out, listed.out);
+    const std::size_t second = listed.out.find('\n') + 1;
+    ASSERT_LT(second + 10, listed.out.size()) << listed.out;
+    const std::string id = listed.out.substr(second, 10);
+    const CtlRun select = Ctl(env, prog + "profiles select " + id);
+    EXPECT_EQ(select.exit_code, 0) << select.out;
+    EXPECT_NE(Ctl(env, prog + "profiles list").out.find(id + "*"), std::string::npos);
+    const CtlRun shown = Ctl(env, prog + "profiles show --json");
+    ASSERT_EQ(shown.exit_code, 0) << shown.out;
+    const auto json = nlohmann::json::parse(shown.out);
+    EXPECT_EQ(json["id"], id);
+    EXPECT_EQ(json["current"], true);
+    EXPECT_EQ(Ctl(env, prog + "profiles show --json --json").exit_code, 2);
 }
 
 // A data folder of its own per test, with the shipped configuration.

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "ui/page_fixture.h"
+#include "ui/pointer_fixture.h"
 #include "ui/skin/combo_btn.h"
 #include "ui/skin/skin_menu.h"
 
@@ -15,13 +16,13 @@ namespace quobel::test {
 
 void ChooseItem(CComboBtn* combo, std::uint32_t value) {
     ASSERT_NE(combo, nullptr);
-    QTest::mouseClick(combo, Qt::LeftButton);
+    PointerClick(ScreenPoint(combo));
     CSkinMenu* menu = CSkinMenu::OpenMenu();
     ASSERT_NE(menu, nullptr);
     const auto& items = combo->Items(combo->CurrentList());
     const auto it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.value == value; });
     ASSERT_NE(it, items.end()) << value;
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->RowRect(static_cast<int>(it - items.begin())).center());
+    PointerClick(ScreenPoint(menu, menu->RowRect(static_cast<int>(it - items.begin())).center()));
 }
 
 }  // namespace quobel::test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -8,6 +10,8 @@
 #include "ui/pages/color_btn_dlg.h"
 #include "ui/pages/color_panel_dlg.h"
 #include "ui/pages/pick_clr_dlg.h"
+#include "ui/pointer_fixture.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/png_btn.h"
 
 namespace quobel::test {
@@ -134,6 +138,100 @@ TEST(ColorPicker, ReleasingOnAPresetOrTheSpectrumPicksItsColour) {
     EXPECT_GE(Red(f.swatch.Color()), 240);
 }
 
+// The key goes where a keyboard sends it: to the widget that has the focus.
+void Key(Qt::Key key) {
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    QTest::keyClick(w, key);
+}
+
+// The preset grid as a screen reader finds it among the panel's children.
+QAccessibleInterface* GridOf(QWidget* panel) {
+    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(panel);
+    for (int i = 0; top && i < top->childCount(); ++i) {
+        QAccessibleInterface* c = top->child(i);
+        if (c && c->role() == QAccessible::List) return c;
+    }
+    return nullptr;
+}
+
+TEST(ColorPicker, TabReachesThePresetGridWhoseKeysMoveAndChooseAsAClickDoes) {
+    SwatchFixture f;
+    InstallAccessibility();  // once the application is there
+    f.host.modals.AnswerNext([&](QDialog& d) {
+        auto* panel = qobject_cast<CColorPanelDlg*>(&d);
+        if (!panel) return 2;
+        d.show();
+        d.activateWindow();
+        QCoreApplication::processEvents();
+        PointerClick(ScreenPoint(panel, CColorPanelDlg::CellRect(1, 1).center()));
+        const Colour clicked = panel->Current();
+        EXPECT_EQ(clicked, CColorPanelDlg::CellColour(1, 1));
+        PointerClick(ScreenPoint(panel, CColorPanelDlg::CellRect(4, 7).center()));
+        EXPECT_NE(panel->Current(), clicked);
+
+        // Tab reaches the grid; it starts on the picked preset.
+        QAccessibleInterface* grid = GridOf(panel);
+        EXPECT_NE(grid, nullptr);
+        if (!grid) return 2;
+        for (int i = 0; i < 8 && !grid->state().focused; ++i) Key(Qt::Key_Tab);
+        EXPECT_TRUE(grid->state().focused);
+        const auto current = [&] {
+            QAccessibleInterface* c = grid->focusChild();
+            return c ? c->text(QAccessible::Name) : QString();
+        };
+        EXPECT_EQ(current(), ColourText(CColorPanelDlg::CellColour(4, 7)));
+        // The arrows stop at the edges.
+        for (int i = 0; i < 9; ++i) Key(Qt::Key_Right);
+        EXPECT_EQ(current(), ColourText(CColorPanelDlg::CellColour(4, 7)));
+        for (int i = 0; i < 9; ++i) Key(Qt::Key_Up);
+        for (int i = 0; i < 9; ++i) Key(Qt::Key_Left);
+        EXPECT_EQ(current(), ColourText(CColorPanelDlg::CellColour(0, 0)));
+        Key(Qt::Key_Down);
+        Key(Qt::Key_Right);
+        EXPECT_EQ(current(), ColourText(clicked));
+        EXPECT_NE(panel->Current(), clicked);  // moving chooses nothing
+        Key(Qt::Key_Return);
+        EXPECT_EQ(panel->Current(), clicked);
+        EXPECT_EQ(panel->Field(0)->text(), QString::number(Red(clicked)));
+        Key(Qt::Key_Right);
+        Key(Qt::Key_Space);
+        EXPECT_EQ(panel->Current(), CColorPanelDlg::CellColour(1, 2));
+        // Escape closes the panel as its close button does: nothing chosen.
+        Key(Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+        return d.result();
+    });
+    EXPECT_FALSE(f.swatch.OpenPicker());
+    EXPECT_EQ(f.swatch.Color(), 0x00FF00u);
+}
+
+TEST(ColorPicker, AScreenReaderReadsEveryPresetAndWhichOneIsChosen) {
+    TestPageHost host;
+    InstallAccessibility();
+    CColorPanelDlg panel(host, &host.window, CColorPanelDlg::CellColour(2, 3));
+    panel.show();
+    QAccessibleInterface* grid = GridOf(&panel);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_FALSE(grid->text(QAccessible::Name).isEmpty());
+    ASSERT_GE(grid->childCount(), CColorPanelDlg::kRows * CColorPanelDlg::kCols);
+    for (int r = 0; r < CColorPanelDlg::kRows; ++r) {
+        for (int c = 0; c < CColorPanelDlg::kCols; ++c) {
+            const int i = r * CColorPanelDlg::kCols + c;
+            QAccessibleInterface* cell = grid->child(i);
+            ASSERT_NE(cell, nullptr) << i;
+            EXPECT_EQ(cell->role(), QAccessible::ListItem) << i;
+            EXPECT_EQ(cell->text(QAccessible::Name), ColourText(CColorPanelDlg::CellColour(r, c))) << i;
+            EXPECT_EQ(cell->state().selected, r == 2 && c == 3) << i;
+            EXPECT_EQ(cell->rect().center(), ScreenPoint(&panel, CColorPanelDlg::CellRect(r, c).center())) << i;
+        }
+    }
+    // A reader's press chooses as a click does.
+    grid->child(9)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(panel.Current(), CColorPanelDlg::CellColour(1, 1));
+    EXPECT_TRUE(grid->child(9)->state().selected);
+}
+
 TEST(ColorPicker, PaletteSpacingFollowsTheCountAndOkGivesTheCheckedColour) {
     SwatchFixture f;
     auto& list = f.host.Cfg().gVar.MsDev.PickColor;
@@ -149,7 +247,7 @@ TEST(ColorPicker, PaletteSpacingFollowsTheCountAndOkGivesTheCheckedColour) {
         if (s.size() != 10u) return 2;
         for (std::size_t i = 1; i < s.size(); ++i) EXPECT_EQ(s[i]->x() - s[i - 1]->geometry().right() - 1, 10);
         EXPECT_EQ(s.front()->x(), pick->width() - s.back()->geometry().right() - 1);  // centred
-        EXPECT_TRUE(s[0]->IsChecked());
+        for (const auto* sw : s) EXPECT_FALSE(sw->IsChecked());  // nothing chosen yet
         DoubleClick(s[3], QPoint(4, 4));  // swatches here open nothing
         EXPECT_TRUE(s[3]->IsChecked());
         EXPECT_FALSE(s[0]->IsChecked());
@@ -162,6 +260,25 @@ TEST(ColorPicker, PaletteSpacingFollowsTheCountAndOkGivesTheCheckedColour) {
     EXPECT_EQ(CPickClrDlg::Gap(9), 20);
     EXPECT_EQ(CPickClrDlg::Gap(12), 10);
     EXPECT_EQ(CPickClrDlg::Gap(13), 6);
+}
+
+// A yellow DPI level stays yellow when the palette is closed with OK and no choice.
+TEST(ColorPicker, PaletteOkWithoutAChoiceKeepsTheColour) {
+    SwatchFixture f;
+    f.swatch.SetColor(Rgb(255, 255, 0));
+    f.swatch.SetPickerKind(CColorBtnDlg::kPalette);
+    f.host.modals.AnswerNext([&](QDialog& d) {
+        auto* pick = qobject_cast<CPickClrDlg*>(&d);
+        if (!pick) return 2;
+        d.show();
+        EXPECT_FALSE(pick->Checked().has_value());
+        QTest::mouseClick(pick->OkButton(), Qt::LeftButton);
+        return d.result();
+    });
+    QSignalSpy clicks(&f.swatch, &CColorBtnDlg::ColorClick);
+    EXPECT_FALSE(f.swatch.OpenPicker());
+    EXPECT_EQ(f.swatch.Color(), Rgb(255, 255, 0));
+    EXPECT_EQ(clicks.count(), 0);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "ui/main/device_behavior.h"
 #include "ui/pages/dpi_dlg.h"
 #include "ui/pages/key_ms_dlg.h"
+#include "ui/pages/rate_dlg.h"
+#include "ui/skin/combo_btn.h"
 #include "ui/skin/notify_dlg.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/tree_ctrl.h"
@@ -186,6 +188,7 @@ TEST(DeviceEvents, AMouseWithAnotherSensorGetsItsDpiDefaultsAndTheDpiPageLaidOut
     other.nSensor = 0x3330;  // reported as type 5
     other.nDpiNum = 4;
     other.nDefDpi = {400, 900, 1400, 2400};
+    other.dwRate = {0x500, 0x1000, 0, 0};  // the rates this sensor offers
     f.config.gVar.MsDev.Sensors[1] = other;
     ASSERT_TRUE(f.Start());
     ASSERT_EQ(f.wnd->DpiPage()->LevelCount(), f.config.gVar.MsDev.Sensors[0].nDpiNum);
@@ -207,6 +210,11 @@ TEST(DeviceEvents, AMouseWithAnotherSensorGetsItsDpiDefaultsAndTheDpiPageLaidOut
     EXPECT_EQ(f.wnd->DpiPage()->LevelCount(), 4);
     EXPECT_TRUE(f.wnd->DpiPage()->Row(3)->isVisible());
     EXPECT_FALSE(f.wnd->DpiPage()->Row(4)->isVisible());
+    // The report-rate list offers the new sensor's rates.
+    const auto& rates = f.wnd->RatePage()->Combo()->Items(0);
+    ASSERT_EQ(rates.size(), 2u);
+    EXPECT_EQ(rates[0].value, 0x500u);
+    EXPECT_EQ(rates[1].value, 0x1000u);
 }
 
 TEST(DeviceEvents, AMouseFirstPluggedInAfterStartGetsItsPagesAndListItem) {

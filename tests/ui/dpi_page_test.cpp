@@ -107,6 +107,36 @@ TEST(DpiPage, ADisabledRowTakesNoFocusAndTheLastEnabledLevelStaysOn) {
     EXPECT_EQ(f.Ms().Dpi[n - 1].bOff, 0);
 }
 
+// Switching the focused level off moves the focus and the sliders to an enabled level.
+TEST(DpiPage, SwitchingTheFocusedLevelOffMovesTheSlidersToAnEnabledLevel) {
+    DpiFixture f;
+    f.SetSeparate(false);
+    ASSERT_EQ(f.page->FocusedRow(), 0);
+    const DpiLevel before = f.Ms().Dpi[0];
+    QTest::mouseClick(f.page->Check(0), Qt::LeftButton);
+    ASSERT_EQ(f.Ms().Dpi[0].bOff, 1);
+    EXPECT_EQ(f.page->FocusedRow(), 1);
+    f.ClickSlider(f.page->XSlider(), 2000);
+    EXPECT_EQ(f.Ms().Dpi[0].nDpiX, before.nDpiX);
+    EXPECT_EQ(f.Ms().Dpi[1].nDpiX, 2000);
+}
+
+// A sensor with fewer levels hides the focused one: the sliders never write it.
+TEST(DpiPage, ASensorChangeThatHidesTheFocusedLevelLeavesItsValuesAlone) {
+    DpiFixture f;
+    f.SetSeparate(false);
+    f.page->SelectDpiLevel(4);
+    ASSERT_EQ(f.page->FocusedRow(), 4);
+    const DpiLevel hidden = f.Ms().Dpi[4];
+    f.host.config.gVar.MsDev.Sensors[static_cast<std::size_t>(f.host.config.nSensorCfgInx)].nDpiNum = 3;
+    f.page->LayoutForSensor();
+    EXPECT_GE(f.page->FocusedRow(), 0);
+    EXPECT_LT(f.page->FocusedRow(), 3);
+    f.ClickSlider(f.page->XSlider(), 2000);
+    EXPECT_EQ(f.Ms().Dpi[4].nDpiX, hidden.nDpiX);
+    EXPECT_EQ(f.Ms().Dpi[4].nDpiY, hidden.nDpiY);
+}
+
 TEST(DpiPage, FourLevelsHideRowsFiveToTenAndNeverSaveThem) {
     DpiFixture f(4);
     for (int i = 0; i < CDpiDlg::kLevels; ++i) {

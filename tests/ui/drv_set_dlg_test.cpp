@@ -234,6 +234,11 @@ TEST(DriverSettings, ProgramLinkReachesTheProfileAndItsSwitchPlaysNothing) {
     });
     EXPECT_EQ(r, 1);
     EXPECT_EQ(LinkedProgram(*f.wnd->CurrentProfile()), "QuobelGame");
+    // Kept without an apply: the next start has it.
+    CProList stored;
+    ASSERT_GT(LoadProfiles(stored, f.config.szDataPath), 0);
+    ASSERT_NE(stored.Find(linked), nullptr);
+    EXPECT_EQ(LinkedProgram(*stored.Find(linked)), "QuobelGame");
     // Sounds are on, yet a program name is never played.
     EXPECT_TRUE(f.wnd->PlayingSound().isEmpty());
 

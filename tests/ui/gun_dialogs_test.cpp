@@ -215,6 +215,7 @@ TEST(GunMouseButtons, GunRowsInTheGunModeAndAtMostFiveGunButtons) {
     CKeyMsDlg page(f.host, &f.host.window);
     page.setGeometry(QRect(QPoint(30, 40), CKeyMsDlg::PageSize(f.host.config)));
     page.RefreshFromProfile();
+    page.show();  // a child made after its window was shown; its menus are chosen with the pointer
     int page_sets = 0;
     QObject::connect(&page, &CKeyMsDlg::PageSetChanged, [&page_sets] { ++page_sets; });
     EXPECT_EQ(page.ModeLabel(0), f.host.ctx.Text("tc_chiji17"));
@@ -256,9 +257,19 @@ TEST(GunMouseButtons, GunRowsInTheGunModeAndAtMostFiveGunButtons) {
     p.Ms.Keys[1][0].FunID = 0x1000011;  // the left click stays
     for (int i : {1, 3, 4, 5}) p.Ms.Keys[1][i].FunID = kGunFunID;
     p.dwFlags &= ~kProfileFlagGun;
+    // What the button held before: a macro and a key combination.
+    p.Ms.Keys[1][6].MacroID = 0x123456;
+    p.Ms.Keys[1][6].byModifier = 0x02;
+    p.Ms.Keys[1][6].byVk = 0x41;
+    p.Ms.Keys[1][6].byVk2 = 0x42;
     answer_gun();
     ASSERT_TRUE(ChooseFunction(page, 6, 0xA0000C0));  // the fifth gun button
     EXPECT_EQ(p.Ms.Keys[1][6].FunID, kGunFunID);
+    // The gun record starts all zero: nothing of the old function stays.
+    EXPECT_EQ(p.Ms.Keys[1][6].MacroID, 0u);
+    EXPECT_EQ(p.Ms.Keys[1][6].byModifier, 0);
+    EXPECT_EQ(p.Ms.Keys[1][6].byVk, 0);
+    EXPECT_EQ(p.Ms.Keys[1][6].byVk2, 0);
     EXPECT_EQ(KeyParam(p.Ms.Keys[1][6]) & 0xF, 2u);
     EXPECT_NE(p.dwFlags & kProfileFlagGun, 0u);
     EXPECT_EQ(page.Caption(6)->Caption().toStdString(), FunctionCaption(p.Ms.Keys[1][6], *f.host.ctx.texts));

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <cstdlib>
 #include <fstream>
@@ -110,7 +111,12 @@ TEST(KeyLayout, TakesTheX11ServersKeymap) {
     query.start(setxkbmap, {"-display", display, "-query"});
     query.waitForFinished(5000);
     const bool german = QString::fromUtf8(query.readAllStandardOutput()).contains(QRegularExpression("layout:\\s+de"));
-    const auto de = KeyLayout::FromX11(display.toStdString());
+    // Right after a layout change a busy server can refuse the keymap once: asked again.
+    std::unique_ptr<KeyLayout> de;
+    for (int tries = 0; tries < 5 && !de; ++tries) {
+        if (tries > 0) QThread::msleep(200);
+        de = KeyLayout::FromX11(display.toStdString());
+    }
     server.kill();
     server.waitForFinished();
     ASSERT_TRUE(de);

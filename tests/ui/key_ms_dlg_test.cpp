@@ -12,7 +12,9 @@
 #include "ui/page_fixture.h"
 #include "ui/pages/key_mark_dlg.h"
 #include "ui/pages/key_ms_dlg.h"
+#include "ui/pointer_fixture.h"
 #include "ui/skin/png_btn.h"
+#include "ui/skin/skin_menu.h"
 
 namespace quobel::test {
 namespace {
@@ -107,6 +109,42 @@ TEST(MouseButtons, AModeSwitchTakesAllModesAndLeavingItRestoresTheOthers) {
         EXPECT_EQ(m.Key(mode, 2).FunID, static_cast<std::uint32_t>(kMiddle)) << mode;
         EXPECT_EQ(m.Key(mode, 2).FunID, m.host.config.DefKeyTable[static_cast<std::size_t>(mode)][2].FunID);
     }
+}
+
+// The DPI and media entries open sub-menus; their items are chosen with the pointer,
+// by click-click and by press-drag-release.
+TEST(MouseButtons, SubMenuItemsSetTheButton) {
+    MousePage m;
+    ASSERT_TRUE(ChooseFunction(m.page, 3, 0x80000AA));  // DPI cycle
+    EXPECT_EQ(m.Key(0, 3).FunID, 0x80000AAu);
+    EXPECT_EQ(CSkinMenu::OpenMenu(), nullptr);
+
+    const std::vector<MenuItemEx> items = m.page.BuildMenu(4);
+    const auto index_of = [&](std::uint32_t cmd) {
+        const auto it = std::find_if(items.begin(), items.end(),
+                                     [&](const MenuItemEx& i) { return static_cast<std::uint32_t>(i.nCmd) == cmd; });
+        return static_cast<int>(it - items.begin());
+    };
+    const int media = index_of(0x4000000);
+    const int mute = index_of(0x4000028);
+    ASSERT_LT(mute, static_cast<int>(items.size())) << "no media sub-menu";
+    PointerClick(ScreenPoint(m.page.Caption(4)));
+    CSkinMenu* menu = CSkinMenu::OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    const auto row_of = [](const CSkinMenu* level, int item) {
+        const auto& rows = level->Rows();
+        return static_cast<int>(std::find(rows.begin(), rows.end(), item) - rows.begin());
+    };
+    const QPoint media_at = ScreenPoint(menu, menu->RowRect(row_of(menu, media)).center());
+    PointerMove(media_at);
+    PointerPress(media_at);
+    CSkinMenu* sub = menu->SubMenu();
+    ASSERT_NE(sub, nullptr);
+    const QPoint mute_at = ScreenPoint(sub, sub->RowRect(row_of(sub, mute)).center());
+    PointerMove(mute_at);
+    PointerRelease(mute_at);
+    EXPECT_EQ(m.Key(0, 4).FunID, 0x4000028u);
+    EXPECT_EQ(CSkinMenu::OpenMenu(), nullptr);
 }
 
 TEST(MouseButtons, ApplyNowOffSendsNothingOnSendsTheFunctionsCode) {
@@ -208,17 +246,23 @@ TEST(MouseButtons, ExtraKeysFollowTheShowExByteOfTheModeShown) {
     EXPECT_FALSE(offers(0xB000000));
     QTest::mouseClick(m.page.Radio(1), Qt::LeftButton);
     EXPECT_TRUE(offers(0xB000000));
-    EXPECT_TRUE(offers(0xB000001));
+    // An extra key without a configured value is not offered: it could only fail.
+    EXPECT_FALSE(offers(0xB000001));
+    EXPECT_FALSE(offers(0xB000002));
 
     ASSERT_TRUE(ChooseFunction(m.page, 4, 0xB000000));
     EXPECT_EQ(m.Key(1, 4).FunID, 0xB000000u);
     EXPECT_EQ(KeyParam(m.Key(1, 4)), 1234u);
-    // An extra key without a configured value is refused.
-    const KeyInfo before = m.Key(1, 5);
-    ASSERT_TRUE(ChooseFunction(m.page, 5, 0xB000001));
-    EXPECT_EQ(m.Key(1, 5).FunID, before.FunID);
-    ASSERT_FALSE(m.host.modals.messages.empty());
-    EXPECT_EQ(m.host.modals.messages.back(), "Wrong Ex Key Index");
+}
+
+// The shipped mouse has no extra keys: no mode offers an entry that would only fail.
+TEST(MouseButtons, TheShippedMenuOffersNoExtraKeyEntries) {
+    MousePage m;
+    for (int mode = 0; mode < 3; ++mode) {
+        if (!m.page.Radio(mode)->isVisible()) continue;
+        QTest::mouseClick(m.page.Radio(mode), Qt::LeftButton);
+        for (const MenuItemEx& it : m.page.BuildMenu(0)) EXPECT_NE(FunType(static_cast<std::uint32_t>(it.nCmd)), kFunMsExtra) << mode;
+    }
 }
 
 TEST(MouseButtons, MacroEntryWithoutMacrosSaysSoAndDpiLockTakesTheLevel) {

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "ui/lighting_page_fixture.h"
 #include "ui/page_fixture.h"
 #include "ui/pages/color_btn_dlg.h"
+#include "ui/mouse_fixture.h"
 #include "ui/pages/key_mark_dlg.h"
+#include "ui/pages/pad_mark_dlg.h"
 #include "ui/skin/combo_btn.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/png_slider.h"
@@ -47,10 +50,61 @@ TEST(MsLightingPage, BrightnessEndsShowAsPercentAndStoreTheirCodes) {
 TEST(MsLightingPage, TheLastCheckedSwatchStays) {
     MsPage t;
     const int a = t.Ms().nEffect;
+    // Seven shown swatches, three of them checked.
+    t.host.config.gVar.MsDev.LedOpt[static_cast<std::size_t>(a)].nColorNum = CLedMsDlg_5307Std::kSwatches;
+    t.page->RefreshFromProfile();
     for (int k = 0; k < CLedMsDlg_5307Std::kSwatches; ++k) t.page->Swatch(k)->SetChecked(k < 3);
     for (int k = 0; k < 3; ++k) QTest::mouseClick(t.page->Swatch(k), Qt::LeftButton);
     EXPECT_EQ(t.Checked(), 1);
     EXPECT_EQ(t.Ms().Effects[a].dwColorMask, 1u << 2);
+}
+
+// A stored mask may check swatches the effect does not show: they do not count, so the
+// last shown colour stays checked.
+TEST(MsLightingPage, HiddenCheckedSwatchesDoNotCountForTheLastColour) {
+    MsPage t;
+    const int a = t.Ms().nEffect;
+    t.host.config.gVar.MsDev.LedOpt[static_cast<std::size_t>(a)].nColorNum = 2;
+    t.Ms().Effects[a].dwColorMask = 0x7F;
+    t.page->RefreshFromProfile();
+    ASSERT_TRUE(t.page->Swatch(1)->isVisible());
+    ASSERT_FALSE(t.page->Swatch(2)->isVisible());
+    QTest::mouseClick(t.page->Swatch(0), Qt::LeftButton);
+    QTest::mouseClick(t.page->Swatch(1), Qt::LeftButton);
+    EXPECT_TRUE(t.page->Swatch(1)->IsChecked());
+    EXPECT_NE(t.Ms().Effects[a].dwColorMask & 0x3u, 0u);
+}
+
+// A skins folder without the glow masks: each picture says so (the preview is gone),
+// not only the log.
+TEST(GlowMasks, AMissingMaskIsShownNotOnlyLogged) {
+    namespace fs = std::filesystem;
+    EditedProgramFolder folder({});
+    const fs::path skins = fs::path(folder.Path()) / "skins";
+    const fs::path shipped = fs::read_symlink(skins);
+    fs::remove(skins);
+    // Every skin folder, each picture linked, the masks left out.
+    for (const auto& e : fs::recursive_directory_iterator(shipped)) {
+        const fs::path to = skins / fs::relative(e.path(), shipped);
+        const std::string name = e.path().filename().string();
+        if (e.is_directory()) {
+            fs::create_directories(to);
+        } else if (name != "ms_mk.skn" && name != "pd_mk.skn") {
+            fs::create_directories(to.parent_path());
+            fs::create_symlink(e.path(), to);
+        }
+    }
+    TestPageHost host(folder.Path());
+    ASSERT_NE(host.config.gVar.MsDev.bShowEffect, 0);
+    ASSERT_NE(host.config.gVar.PadDev.bShowEffect, 0);
+    const CKeyMarkDlg mouse(host, &host.window);
+    const CPadMarkDlg pad(host, &host.window);
+    const auto said = [&host](const char* text) {
+        return std::count(host.reporter.messages.begin(), host.reporter.messages.end(),
+                          ReportedMessage{"Warning", text});
+    };
+    EXPECT_EQ(said("ms_mk is not exist"), 1);
+    EXPECT_EQ(said("pd_mk is not exist"), 1);
 }
 
 TEST(MsLightingPage, ApplyNowOffSendsNothing) {

@@ -55,6 +55,20 @@ TEST(PadLightingPage, TheLastCheckedSwatchCannotBeUnchecked) {
     EXPECT_EQ(t.Pad().Effects[3].dwColorMask, (1u << 6) | (1u << 2));
 }
 
+// Effect 1 shows one swatch; a stored mask that also checks the six hidden ones does not
+// let the shown colour be unchecked.
+TEST(PadLightingPage, HiddenCheckedSwatchesDoNotCountForTheLastColour) {
+    PadPage t;
+    t.Pad().nEffect = 1;
+    t.Pad().Effects[1].dwColorMask = 0x7F;
+    t.page->RefreshFromProfile();
+    ASSERT_TRUE(t.page->Swatch(0)->isVisible());
+    ASSERT_FALSE(t.page->Swatch(1)->isVisible());
+    t.ClickSwatch(0);
+    EXPECT_TRUE(t.page->Swatch(0)->IsChecked());
+    EXPECT_NE(t.Pad().Effects[1].dwColorMask & 1u, 0u);
+}
+
 TEST(PadLightingPage, DirectionAndBrightnessAreStoredWithTheirCodes) {
     PadPage t;
     ChooseItem(t.page->EffectList(), 0);

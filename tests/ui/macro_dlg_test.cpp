@@ -7,6 +7,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "base/log.h"
@@ -19,6 +20,7 @@
 #include "ui/macro/macro_dlg.h"
 #include "ui/macro/macro_events.h"
 #include "ui/page_fixture.h"
+#include "ui/pointer_fixture.h"
 #include "ui/skin/msg_dlg.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/skin_menu.h"
@@ -83,7 +85,8 @@ protected:
     }
     void TearDown() override { CSkinMenu::DestroyMenuEx(); }
 
-    CMacroDlg& Open(CMacroDlg::InUseCheck in_use = {}, int third_loop_mode = 1) {
+    // Third loop mode 0: a mouse without a keyboard, the third radio shown.
+    CMacroDlg& Open(CMacroDlg::InUseCheck in_use = {}, int third_loop_mode = 0) {
         dlg = std::make_unique<CMacroDlg>(host, &host.window, std::move(in_use), third_loop_mode);
         dlg->SetClock([this] { return now; });
         dlg->SetIdGenerator(ids);
@@ -101,7 +104,7 @@ protected:
             auto& box = dynamic_cast<CMsgDlg&>(d);
             box.show();
             QTest::keyClicks(box.Edit(), text);
-            QTest::mouseClick(box.OkButton(), Qt::LeftButton);
+            PointerClick(ScreenPoint(box.OkButton()));
             return d.result();
         });
     }
@@ -109,26 +112,25 @@ protected:
         host.modals.AnswerNext([key](QDialog& d) {
             auto& box = dynamic_cast<CMsgDlg&>(d);
             box.show();
-            QTest::keyPress(&box, key);
-            QTest::keyRelease(&box, key);
-            QTest::mouseClick(box.OkButton(), Qt::LeftButton);
+            KeyClick(key);
+            PointerClick(ScreenPoint(box.OkButton()));
             return d.result();
         });
     }
 
-    void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
-    void ClickRow(CTreeCtrlEx* tree, TreeItem* item) {
-        QTest::mouseClick(tree, Qt::LeftButton, {}, tree->ItemRect(item).center());
-    }
+    // Clicks as a pointer gives them: to whatever is under it at the time.
+    void Click(QWidget* w) { PointerClick(ScreenPoint(w)); }
+    void ClickRow(CTreeCtrlEx* tree, TreeItem* item) { PointerClick(ScreenPoint(tree, tree->ItemRect(item).center())); }
     void RightClick(CTreeCtrlEx* tree, TreeItem* item) {
         const QPoint at = item ? tree->ItemRect(item).center() : QPoint(10, tree->height() - 4);
-        QTest::mouseClick(tree, Qt::RightButton, {}, at);
+        PointerClick(ScreenPoint(tree, at), Qt::RightButton);
     }
     static void ChooseMenuRow(int row) {
         CSkinMenu* menu = CSkinMenu::OpenMenu();
         ASSERT_NE(menu, nullptr);
         ASSERT_LT(row, static_cast<int>(menu->Rows().size()));
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->RowRect(row).center());
+        PointerClick(ScreenPoint(menu, menu->RowRect(row).center()));
+        EXPECT_EQ(CSkinMenu::OpenMenu(), nullptr) << "the menu is still open";
     }
 
     // New group and new macro through the context menus; returns the macro's row.
@@ -228,7 +230,7 @@ TEST_F(MacroDlgTest, RecordsEditsAndSavesAMacroInAGroupByteForByte) {
         auto& msg = dynamic_cast<CMsgDlg&>(box);
         msg.show();
         QTest::keyClicks(msg.Edit(), "70");
-        QTest::mouseClick(msg.OkButton(), Qt::LeftButton);
+        PointerClick(ScreenPoint(msg.OkButton()));
         return box.result();
     });
     QTest::mouseDClick(d.EventTreeCtrl(), Qt::LeftButton, {}, d.EventTreeCtrl()->ItemRect(first_delay).center());
@@ -357,9 +359,9 @@ TEST_F(MacroDlgTest, LoopModesAndCountLimits) {
     EXPECT_EQ(d.CountEdit()->text(), "1");
     EXPECT_EQ(record()->nLoopMode, 0u);
 
-    // The window switches the third loop mode off: no third radio.
+    // With a keyboard configured the window passes 1: no third radio.
     dlg.reset();
-    CMacroDlg& without = Open({}, 0);
+    CMacroDlg& without = Open({}, 1);
     EXPECT_EQ(without.Loop3Radio(), nullptr);
     EXPECT_EQ(without.CountRadio()->y(), host.config.gVar.rcKeyList.top + 82 + 28);
 }
@@ -425,6 +427,18 @@ TEST_F(MacroDlgTest, NamesRenameAndTheMacroLimit) {
     EXPECT_EQ(FieldToUtf8(r->szName), "Beta");
     EXPECT_EQ(r->MacroID, id);
 
+    // A file of the new name made behind the list's back: refused, and Beta's file keeps
+    // its own name.
+    { std::ofstream(MacroFolder() + "/Gamma.mck") << "x"; }
+    AnswerText("Gamma");
+    RightClick(d.MacroTreeCtrl(), a);
+    ChooseMenuRow(kMacroRename);
+    EXPECT_EQ(a->caption, "Beta");
+    const std::optional<MacroRecord> kept = DecodeMacroFile(ReadAll(MacroFolder() + "/Beta.mck"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(FieldToUtf8(kept->szName), "Beta");
+    fs::remove(MacroFolder() + "/Gamma.mck");
+
     // A group holding a saved macro: the folder moves and the macro keeps its record.
     TreeItem* g = NewGroup("Old");
     TreeItem* inside = NewMacroIn(g, "Inner");
@@ -438,12 +452,13 @@ TEST_F(MacroDlgTest, NamesRenameAndTheMacroLimit) {
 
     // Down and Up move through the shown rows and show the macro reached.
     ClickRow(d.MacroTreeCtrl(), a);
-    QTest::keyClick(d.MacroTreeCtrl(), Qt::Key_Down);
+    ASSERT_TRUE(d.MacroTreeCtrl()->hasFocus());
+    KeyClick(Qt::Key_Down);
     EXPECT_EQ(d.MacroTreeCtrl()->Selected(), g);
-    QTest::keyClick(d.MacroTreeCtrl(), Qt::Key_Down);
+    KeyClick(Qt::Key_Down);
     EXPECT_EQ(d.MacroTreeCtrl()->Selected(), inside);
-    QTest::keyClick(d.MacroTreeCtrl(), Qt::Key_Up);
-    QTest::keyClick(d.MacroTreeCtrl(), Qt::Key_Up);
+    KeyClick(Qt::Key_Up);
+    KeyClick(Qt::Key_Up);
     EXPECT_EQ(d.MacroTreeCtrl()->Selected(), a);
 
     while (host.macros.Count() < kMaxMacros) host.macros.Add(NewMacroRecord("x", ids));
@@ -501,6 +516,145 @@ TEST_F(MacroDlgTest, ImportAndExportOfMacroFiles) {
         ChooseMenuRow(2);  // import macro
         EXPECT_EQ(host.modals.messages.back(), text ? QString(text) : host.Skin().Text("tc_macro_msg8")) << file;
     }
+}
+
+// The events a macro file holds, as rows.
+std::vector<std::uint16_t> KeysOnDisk(const std::string& file) {
+    std::vector<std::uint16_t> keys;
+    const std::optional<MacroRecord> r = DecodeMacroFile(ReadAll(file));
+    if (!r) return keys;
+    for (const MacroEvent& e : r->events) {
+        if (e.wKey == 0) break;
+        keys.push_back(e.wKey);
+    }
+    return keys;
+}
+
+TEST_F(MacroDlgTest, TheRecordingBelongsToTheMacroItStartedOn) {
+    CMacroDlg& d = Open();
+    TreeItem* other = NewMacroIn(nullptr, "Other");
+    TreeItem* taken = NewMacroIn(nullptr, "Taken");
+    ASSERT_EQ(d.MacroTreeCtrl()->Selected(), taken);
+    Click(d.RecordButton());
+    Key(Qt::Key_X, false, 1000);
+    // A click on another macro while recording is ignored, selection included.
+    ClickRow(d.MacroTreeCtrl(), other);
+    EXPECT_EQ(d.MacroTreeCtrl()->Selected(), taken);
+    Key(Qt::Key_X, true, 1100);
+    Click(d.RecordButton());
+    EXPECT_EQ(KeysOnDisk(MacroFolder() + "/Taken.mck"), (std::vector<std::uint16_t>{'X', 'X'}));
+    EXPECT_TRUE(KeysOnDisk(MacroFolder() + "/Other.mck").empty());
+}
+
+TEST_F(MacroDlgTest, ArrowKeysAreCapturedAndTheTreesStayWhileABoxOrMenuIsOpen) {
+    CMacroDlg& d = Open();
+    TreeItem* first = NewMacroIn(nullptr, "First");
+    TreeItem* second = NewMacroIn(nullptr, "Second");
+    ClickRow(d.MacroTreeCtrl(), first);
+    ASSERT_TRUE(d.MacroTreeCtrl()->hasFocus());
+    for (const Qt::Key arrow : {Qt::Key_Down, Qt::Key_Up}) {
+        AnswerKey(arrow);
+        Click(d.InsertButton());
+        ChooseMenuRow(kInsPressRow);
+        EXPECT_EQ(d.MacroTreeCtrl()->Selected(), first) << arrow;
+    }
+    EXPECT_EQ(Shown(), (std::vector<EventRow>{{kRowPress, 0x28}, {kRowPress, 0x26}}));
+    EXPECT_EQ(KeysOnDisk(MacroFolder() + "/First.mck"), (std::vector<std::uint16_t>{0x28, 0x26}));
+    EXPECT_TRUE(KeysOnDisk(MacroFolder() + "/Second.mck").empty());
+
+    // With the insert menu open, arrows move in the menu, not in the tree behind it.
+    Click(d.InsertButton());
+    ASSERT_NE(CSkinMenu::OpenMenu(), nullptr);
+    KeyClick(Qt::Key_Down);
+    KeyClick(Qt::Key_Down);
+    EXPECT_EQ(d.MacroTreeCtrl()->Selected(), first);
+    KeyClick(Qt::Key_Escape);
+    EXPECT_EQ(CSkinMenu::OpenMenu(), nullptr);
+    // Back in the tree, they move again.
+    ClickRow(d.MacroTreeCtrl(), first);
+    KeyClick(Qt::Key_Down);
+    EXPECT_EQ(d.MacroTreeCtrl()->Selected(), second);
+}
+
+TEST_F(MacroDlgTest, ACancelledOrRefusedNameLeavesTheShownMacroAsItWas) {
+    CMacroDlg& d = Open();
+    TreeItem* keep = NewMacroIn(nullptr, "Keep");
+    Click(d.RecordButton());
+    Key(Qt::Key_K, false, 1000);
+    Key(Qt::Key_K, true, 1100);
+    Click(d.RecordButton());
+    const std::vector<EventRow> recorded = Shown();
+    ASSERT_EQ(recorded.size(), 3u);
+
+    struct Answer {
+        const char* what;
+        std::function<void()> answer;
+    };
+    const Answer answers[] = {{"cancelled", [&] { host.modals.AnswerNext([](QDialog&) { return 2; }); }},
+                              {"invalid", [&] { AnswerText("a-b"); }},
+                              {"duplicate", [&] { AnswerText("keep"); }}};
+    for (const Answer& a : answers) {
+        a.answer();
+        RightClick(d.MacroTreeCtrl(), keep);
+        ChooseMenuRow(1);  // new group
+        EXPECT_EQ(d.MacroTreeCtrl()->Selected(), keep) << a.what;
+        EXPECT_EQ(Shown(), recorded) << a.what;
+    }
+    // The next edit adds to what is shown, and the file keeps the recording.
+    AnswerText("30");
+    Click(d.InsertButton());
+    ChooseMenuRow(kInsDelayRow);
+    EXPECT_EQ(Shown().size(), 4u);
+    EXPECT_EQ(KeysOnDisk(MacroFolder() + "/Keep.mck"), (std::vector<std::uint16_t>{'K', 'K'}));
+}
+
+TEST_F(MacroDlgTest, EnterInTheRecordingMessageClosesItAndIsNotRecorded) {
+    CMacroDlg& d = Open();
+    NewMacroIn(nullptr, "Rec");
+    Click(d.RecordButton());
+    int answered = 0;
+    host.modals.AnswerNext([&](QDialog& box) {
+        box.show();
+        KeyClick(Qt::Key_Return);
+        answered = box.result();
+        return answered;
+    });
+    Click(d.InsertButton());
+    EXPECT_EQ(host.modals.messages.back(), host.Skin().Text("tc_macro_msg17"));
+    EXPECT_EQ(answered, 1);
+    EXPECT_TRUE(Shown().empty());
+    Click(d.RecordButton());
+}
+
+TEST_F(MacroDlgTest, AClickOnEmptyTreeSpaceLeavesNoMacroToEdit) {
+    CMacroDlg& d = Open();
+    NewMacroIn(nullptr, "Full");
+    Click(d.RecordButton());
+    Key(Qt::Key_F, false, 1000);
+    Click(d.RecordButton());
+    ASSERT_FALSE(Shown().empty());
+    PointerClick(ScreenPoint(d.MacroTreeCtrl(), QPoint(10, d.MacroTreeCtrl()->height() - 4)));
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(d.MacroTreeCtrl()->Selected(), nullptr);
+    Click(d.InsertButton());
+    EXPECT_EQ(host.modals.messages.back(), host.Skin().Text("tc_macro_msg1"));
+    EXPECT_EQ(KeysOnDisk(MacroFolder() + "/Full.mck"), std::vector<std::uint16_t>{'F'});
+}
+
+// A number too large for the prompt's int is read as the largest, then limited.
+TEST_F(MacroDlgTest, AnInsertedDelayTooLargeBecomesTheLongestDelay) {
+    host.config.gVar.bAutoSaveMacro = 0;  // the rows stay as inserted, untidied
+    CMacroDlg& d = Open();
+    NewMacroIn(nullptr, "Wait");
+    const std::uint32_t longest = static_cast<std::uint32_t>(host.config.limits.nMaxDelay);
+    ASSERT_GT(longest, 1u);
+    for (const char* typed : {"99999999999", "2147483648", "000000000000000000005"}) {
+        AnswerText(typed);
+        Click(d.InsertButton());
+        ChooseMenuRow(kInsDelayRow);
+    }
+    const std::uint32_t five = std::max<std::uint32_t>(5, static_cast<std::uint32_t>(host.config.limits.nMinDelay));
+    EXPECT_EQ(Shown(), (std::vector<EventRow>{{kRowDelay, longest}, {kRowDelay, longest}, {kRowDelay, five}}));
 }
 
 TEST_F(MacroDlgTest, UnsavedChangesAreWrittenWhenTheEditorCloses) {

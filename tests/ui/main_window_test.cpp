@@ -288,6 +288,8 @@ TEST(MainWindow, ASecondStartShowsTheFirst) {
     f.wnd->hide();
     SingleInstance second(text);
     EXPECT_FALSE(second.Acquire());
+    // The log names the running instance by its process, not by a constant.
+    EXPECT_EQ(second.OwnerPid(), QCoreApplication::applicationPid());
     QTRY_VERIFY_WITH_TIMEOUT(f.wnd->isVisible(), 3000);
 }
 
@@ -319,7 +321,7 @@ TEST(MainWindow, ARunningProgramSwitchesToItsProfile) {
     ASSERT_TRUE(f.Start());
     ProfileData* first = f.wnd->CurrentProfile();
     ProfileData linked = *first;
-    linked.dwProfileID = first->dwProfileID + 1;
+    linked.dwProfileID = 0x00abcdef;  // an id no default profile has
     ASSERT_TRUE(LinkProgram(linked, "quobelgame"));
     const std::uint32_t id = f.wnd->Profiles().AddProfile(linked)->dwProfileID;
     f.wnd->AutoSwitch();

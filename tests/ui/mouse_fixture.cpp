@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "ui/pages/key_ms_dlg.h"
+#include "ui/pointer_fixture.h"
 #include "ui/skin/png_btn.h"
 
 namespace quobel::test {
@@ -81,20 +82,17 @@ bool ClickMenuCommand(CSkinMenu* menu, const std::vector<MenuItemEx>& items, int
         const auto& rows = menu->Rows();
         const auto row = std::find(rows.begin(), rows.end(), *it);
         if (row == rows.end()) return false;
-        const QPoint at = menu->RowRect(static_cast<int>(row - rows.begin())).center();
-        if (*it == target) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, at);
-            return true;
-        }
-        // A click on a row with a sub-menu opens it, as hovering does.
-        QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+        const QPoint at = ScreenPoint(menu, menu->RowRect(static_cast<int>(row - rows.begin())).center());
+        // A click on a row with a sub-menu opens it; on the item, chooses it.
+        PointerClick(at);
+        if (*it == target) return true;
         menu = menu->SubMenu();
     }
     return false;
 }
 
 bool ChooseFunction(CKeyMsDlg& page, int button, int cmd) {
-    QTest::mouseClick(page.Caption(button), Qt::LeftButton);
+    PointerClick(ScreenPoint(page.Caption(button)));
     return ClickMenuCommand(CSkinMenu::OpenMenu(), page.BuildMenu(button), cmd);
 }
 

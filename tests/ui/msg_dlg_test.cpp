@@ -85,11 +85,19 @@ TEST_F(MsgDlgTest, InformationBoxAnswersTwoWhenClosedByTheExitButton) {
     CMsgDlg ok(env.ctx, nullptr, CMsgDlg::kInfo, "Done");
     ok.Init();
     ok.show();
-    QTest::keyClick(&ok, Qt::Key_Escape);  // swallowed
+    QTest::keyClick(&ok, Qt::Key_Space);  // swallowed: no control has the focus
     EXPECT_TRUE(ok.isVisible());
     QTest::keyClick(&ok, Qt::Key_Return);  // acts as OK
     EXPECT_EQ(ok.result(), 1);
     EXPECT_FALSE(ok.isVisible());
+
+    // Escape is the exit button: the box answers 2.
+    CMsgDlg esc(env.ctx, nullptr, CMsgDlg::kInfo, "Done");
+    esc.Init();
+    esc.show();
+    QTest::keyClick(&esc, Qt::Key_Escape);
+    EXPECT_FALSE(esc.isVisible());
+    EXPECT_EQ(esc.result(), 2);
 }
 
 TEST_F(MsgDlgTest, TextPromptWithAnEmptyTextIsCancelNumberPromptTakesDigitsOnly) {
@@ -107,6 +115,19 @@ TEST_F(MsgDlgTest, TextPromptWithAnEmptyTextIsCancelNumberPromptTakesDigitsOnly)
     QTest::mouseClick(number.OkButton(), Qt::LeftButton);
     EXPECT_EQ(number.result(), 1);
     EXPECT_EQ(number.NumberResult(), 123);
+
+    // A number past an int's range is the largest int, not 0.
+    const std::pair<const char*, int> typed[] = {
+        {"2147483647", 2147483647}, {"2147483648", 2147483647}, {"99999999999999999999999", 2147483647},
+        {"0000000000042", 42}, {"", 0}};
+    for (const auto& [digits, read] : typed) {
+        CMsgDlg big(env.ctx, nullptr, CMsgDlg::kNumber, "Delay");
+        big.Init();
+        big.show();
+        QTest::keyClicks(big.Edit(), digits);
+        QTest::mouseClick(big.OkButton(), Qt::LeftButton);
+        EXPECT_EQ(big.NumberResult(), read) << digits;
+    }
 }
 
 // Key events as the platform delivers them, native keysym and scan code included.

@@ -55,7 +55,7 @@ TestPageHost::TestPageHost(const std::string& program_dir) {
     ctx.szAppPath = config.szAppPath;
     ctx.font = DialogFont(config.gVar.nFontSize > 0 ? config.gVar.nFontSize : 12, 400);
 
-    StartupProfiles(profiles, config, texts.Get("tc_proname"), SystemIdGenerator());
+    StartupProfiles(profiles, config, texts.Get("tc_proname"));
     LoadMacroFolder(MacroFolderOf(config.szDataPath), macros, config.gVar.nMacroDir,
                     static_cast<std::uint32_t>(config.gVar.bMacroHasMsKey));
 

@@ -24,6 +24,7 @@
 #include "ui/main/profile_controls.h"
 #include "ui/modals.h"
 #include "ui/pages/key_ms_dlg.h"
+#include "ui/pointer_fixture.h"
 #include "ui/skin/combo_btn.h"
 #include "ui/skin/msg_dlg.h"
 #include "ui/skin/png_btn.h"
@@ -50,7 +51,7 @@ protected:
         CSkinMenu* menu = CSkinMenu::OpenMenu();
         ASSERT_NE(menu, nullptr);
         ASSERT_LT(row, static_cast<int>(menu->Rows().size()));
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->RowRect(row).center());
+        PointerClick(ScreenPoint(menu, menu->RowRect(row).center()));
     }
     void More(int cmd) {
         Click(CQuobelDlg::kMore);

@@ -13,6 +13,7 @@
 #include "ui/page_fixture.h"
 #include "ui/pages/rate_dlg.h"
 #include "ui/pages/sys_dlg.h"
+#include "ui/pointer_fixture.h"
 #include "ui/skin/combo_btn.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/png_slider.h"
@@ -37,10 +38,10 @@ void ChooseRate(CRateDlg& page, std::uint32_t code) {
         if (items[i].value == code) row = static_cast<int>(i);
     }
     ASSERT_GE(row, 0);
-    QTest::mouseClick(page.Combo(), Qt::LeftButton);
+    PointerClick(ScreenPoint(page.Combo()));
     CSkinMenu* menu = CSkinMenu::OpenMenu();
     ASSERT_NE(menu, nullptr);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->RowRect(row).center());
+    PointerClick(ScreenPoint(menu, menu->RowRect(row).center()));
 }
 
 // Clicks a slider's track at the step holding value.

@@ -43,9 +43,10 @@ const char* const kSkinPictures[] = {
     "menusub_nr.bmp", "menusub_ov.bmp",
 };
 const char* const kCommonPictures[] = {
-    "msg_nr.png", "msgico.png", "pickfundlg.png", "macro_nr.png", "progress_nr.png", "progress_ov.png",
-    "notify.png", "firekeylogo.png", "open.png", "close.png", "keyimg.png", "ms_mk.skn", "pd_mk.skn",
-    "UP_N.png", "DN_N.png", "TM_N.png", "exit_nr.png", "exit_ov.png", "mouse/mouse_nr.png", "pad_nr.png",
+    "msg_nr.png",  "msgico.png",         "pickfundlg.png", "macro_nr.png", "progress_nr.png", "progress_ov.png",
+    "notify.png",  "firekeylogo.png",    "open.png",       "close.png",    "keyimg.png",      "keylegend.png",
+    "ms_mk.skn",   "pd_mk.skn",          "UP_N.png",       "DN_N.png",     "TM_N.png",        "exit_nr.png",
+    "exit_ov.png", "mouse/mouse_nr.png", "pad_nr.png",
 };
 
 TEST(SkinPictures, EveryNamedPictureLoadsInBothFolders) {

@@ -19,6 +19,9 @@ WindowFixture::WindowFixture(const std::string& program_dir) {
     paths.program_dir = program_dir.empty() ? std::string(QUOBEL_PROGRAM_DIR) + "/" : program_dir;
     paths.data_dir = data.path() + "/";
     (void)StartCore(paths, config, texts, reporter, ProcessLog());
+    // Tests of other things count exchanges and applies: the read-back check is the
+    // business of the tests that turn it on.
+    config.gVar.bVerifyOnArrival = 0;
 }
 
 WindowFixture::~WindowFixture() { wnd.reset(); }
@@ -33,10 +36,12 @@ bool WindowFixture::Start() {
     env.modals = &modals;
     env.processes = processList;
     env.ids = &SystemIdGenerator();
+    SelectLanguageFace(LanguageFolder(config.gVar));
     env.font = DialogFont(config.gVar.nFontSize > 0 ? config.gVar.nFontSize : 12, 400);
     env.trayAvailable = false;
     env.qtTexts = qtTexts;
     env.hotplug = sim.get();
+    env.systemBus = QString::fromStdString(systemBus);
     for (std::size_t i = 0; i < 3; ++i) {
         env.hid[i] = sim.get();
         env.sleeper[i] = pauses != nullptr ? pauses : realPauses ? static_cast<Sleeper*>(&real_) : &NoPauses();

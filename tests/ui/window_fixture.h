@@ -66,6 +66,8 @@ struct WindowFixture {
     Sleeper* pauses = nullptr; // where the device exchanges pause instead; outlives the window
     bool noDevices = false;    // no simulated device is plugged in
     bool waitForMacros = true; // Start returns only once the macro folder's list is there
+    // Where the window hears logind's sleep signal; by default no bus at all.
+    std::string systemBus = "unix:path=/nonexistent/quobel-test-bus";
     // Runs on the simulated devices before the window starts (unplug one, say).
     std::function<void(SimBackend&)> beforeWindow;
     QtTranslations* qtTexts = nullptr;  // Qt's own texts the window selects; null: none

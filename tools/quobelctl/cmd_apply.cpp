@@ -2,9 +2,11 @@
 // Apply button.
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string_view>
+#include <system_error>
 
 #include "device/exchange_trace.h"
 #include "commands.h"
@@ -50,10 +52,13 @@ bool OpenApplyStore(const Globals& g, Store& s, Reporter& reporter) {
     if (LoadSession(g, session, reporter) != StartupResult::Ready) return false;
     s.config = std::move(session.config);
     s.texts = std::move(session.texts);
+    // The folder for the defaults it keeps; without one it applies without writing.
+    std::error_code ec;
+    std::filesystem::create_directories(s.config.szDataPath, ec);
     s.lock = DataFolderLock::TryAcquire(s.config.szDataPath, "quobelctl");
     ProfileStartup startup;
     startup.writable = s.lock.held();
-    StartupProfiles(s.profiles, s.config, s.texts.Get("tc_proname"), SystemIdGenerator(), startup);
+    StartupProfiles(s.profiles, s.config, s.texts.Get("tc_proname"), startup);
     s.defaults_created = startup.defaults_created;
     if (!startup.message.empty()) *g.err << "quobelctl: " << startup.message << "\n";
     MacroScanOptions scan;

@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "commands.h"
+#include "config/udev_rule.h"
 #include "device/device_status.h"
 #include "platform/hid/hidapi_backend.h"
 #include "sim/sim_backend.h"
@@ -28,8 +29,8 @@ int CmdDevices(const Globals& g, const Args& args) {
         denied = denied || s.presence == Presence::NoAccess;
     }
     if (denied) {
-        *g.err << "quobelctl: a device is attached but this user may not open it; install the udev rules "
-                  "file 70-quobel.rules (see the README, \"Device access\")\n";
+        *g.err << "quobelctl: a device is attached but this user may not open it; install the udev rule with "
+               << kUdevInstallCommand << " (see the README, \"Device access\")\n";
     }
     return 0;
 }

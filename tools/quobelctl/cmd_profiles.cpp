@@ -131,13 +131,26 @@ int Import(const Globals& g, const Args& args) {
     return 0;
 }
 
+// Without P: the current profile.
 int Show(const Globals& g, const Args& args) {
-    const bool json = args.size() == 2 && args[1] == "--json";
-    if (args.size() != 1 && !json) return Usage(g, "show P [--json]");
+    bool json = false;
+    const std::string* name = nullptr;
+    for (const std::string& a : args) {
+        if (a == "--json" && !json) {
+            json = true;
+        } else if (name == nullptr && !a.starts_with("--")) {
+            name = &a;
+        } else {
+            return Usage(g, "show [P] [--json]");
+        }
+    }
     Store s;
     if (!OpenStore(g, s, Access::kRead)) return 1;
-    const ProfileData* p = FindProfileArg(g, s, args[0]);
-    if (!p) return 1;
+    const ProfileData* p = name ? FindProfileArg(g, s, *name) : s.profiles.Current();
+    if (!p) {
+        if (!name) *g.err << "quobelctl: no current profile\n";
+        return 1;
+    }
     const nlohmann::ordered_json view = ProfileView(*p, s);
     if (json) {
         *g.out << DumpJson(view) << "\n";
@@ -157,7 +170,7 @@ constexpr Subcommand kSubcommands[] = {
 int CmdProfiles(const Globals& g, const Args& args) {
     if (const auto r = RunSubcommand(kSubcommands, g, args)) return *r;
     return Usage(g, "list | create NAME | delete P | rename P NAME | select P | export P FILE.bk | "
-                    "import FILE.bk | show P [--json]");
+                    "import FILE.bk | show [P] [--json]");
 }
 
 }  // namespace quobel::ctl

@@ -9,11 +9,14 @@
 namespace quobel::ctl {
 
 int CmdSim(const Globals& g, const Args& args) {
-    const bool kind_cmd = args.size() == 2 && (args[0] == "plug" || args[0] == "unplug" || args[0] == "dump");
+    const bool kind_cmd = args.size() == 2 && (args[0] == "plug" || args[0] == "unplug" || args[0] == "dump" ||
+                                               args[0] == "forget");
     const bool notify = args.size() == 6 && args[0] == "notify" && args[1] == "mouse";
-    if (!kind_cmd && !notify) {
-        *g.err << "usage: quobelctl sim plug|unplug|dump mouse|keyboard|pad\n"
-                  "       quobelctl sim notify mouse B0 B1 B2 B3\n";
+    const bool poke = args.size() >= 5 && args[0] == "poke";
+    if (!kind_cmd && !notify && !poke) {
+        *g.err << "usage: quobelctl sim plug|unplug|dump|forget mouse|keyboard|pad\n"
+                  "       quobelctl sim notify mouse B0 B1 B2 B3\n"
+                  "       quobelctl sim poke mouse|keyboard|pad REPORT OFFSET BYTE...\n";
         return 2;
     }
     std::string line;

@@ -66,7 +66,14 @@ int CmdMacros(const Globals& g, const Args& args);
 int ConfigShow(const Globals& g, const Args& args);
 int CmdDevices(const Globals& g, const Args& args);
 int CmdApply(const Globals& g, const Args& args);
-// sim plug|unplug|dump KIND, sim notify mouse B0 B1 B2 B3: through the running window's socket.
+// sim plug|unplug|dump|forget KIND, sim notify mouse B0 B1 B2 B3, sim poke KIND REPORT
+// OFFSET BYTE...: through the running window's socket.
 int CmdSim(const Globals& g, const Args& args);
+// verify [--kind K] [--trace]: whether the devices hold the current profile (exit 0), else 1.
+int CmdVerify(const Globals& g, const Args& args);
+// udev-rules: the udev rule for the configured devices.
+int CmdUdevRules(const Globals& g, const Args& args);
+// serve --sdk [--port N]: the lighting SDK server without the window, until SIGINT/SIGTERM.
+int CmdServe(const Globals& g, const Args& args);
 
 }  // namespace quobel::ctl

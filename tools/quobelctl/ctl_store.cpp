@@ -16,15 +16,26 @@ namespace quobel::ctl {
 bool OpenConfig(const Globals& g, Store& store) {
     CollectingReporter reporter;
     if (LoadSession(g, store, reporter) != StartupResult::Ready) return false;
+    // A missing folder reads as an empty one.
     std::error_code ec;
-    if (!std::filesystem::is_directory(store.config.szDataPath, ec)) {
+    if (std::filesystem::exists(store.config.szDataPath, ec) &&
+        !std::filesystem::is_directory(store.config.szDataPath, ec)) {
         *g.err << "quobelctl: cannot use the data folder " << store.config.szDataPath << "\n";
         return false;
     }
     return true;
 }
 
+bool MakeDataFolder(const Globals& g, const Config& config) {
+    std::error_code ec;
+    std::filesystem::create_directories(config.szDataPath, ec);
+    if (std::filesystem::is_directory(config.szDataPath, ec)) return true;
+    *g.err << "quobelctl: cannot use the data folder " << config.szDataPath << "\n";
+    return false;
+}
+
 bool LockForWrite(const Globals& g, Store& store) {
+    if (!MakeDataFolder(g, store.config)) return false;
     store.lock = DataFolderLock::TryAcquire(store.config.szDataPath, "quobelctl");
     if (store.lock.held()) return true;
     *g.err << "quobelctl: " << store.lock.message() << "\n";
@@ -37,7 +48,7 @@ bool OpenStore(const Globals& g, Store& store, Access access) {
     if (write && !LockForWrite(g, store)) return false;
     ProfileStartup startup;
     startup.writable = write;
-    StartupProfiles(store.profiles, store.config, store.texts.Get("tc_proname"), SystemIdGenerator(), startup);
+    StartupProfiles(store.profiles, store.config, store.texts.Get("tc_proname"), startup);
     store.defaults_created = startup.defaults_created;
     if (!startup.message.empty()) *g.err << "quobelctl: " << startup.message << "\n";
 

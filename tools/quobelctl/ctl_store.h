@@ -36,6 +36,9 @@ enum class Access { kRead, kWrite };
 [[nodiscard]] bool OpenStore(const Globals& g, Store& store, Access access);
 // Takes the data folder lock for a write; false with the holder named on g.err.
 [[nodiscard]] bool LockForWrite(const Globals& g, Store& store);
+// Makes the data folder with every missing level (a writer's first step); false (said
+// on g.err) when it cannot be made.
+[[nodiscard]] bool MakeDataFolder(const Globals& g, const Config& config);
 // Writes pro.dct and curid.dct; false with a note on g.err.
 [[nodiscard]] bool SaveStore(const Globals& g, const Store& store);
 

@@ -20,14 +20,22 @@ constexpr std::string_view kUsage =
     "  config check                 read the configuration and print every message\n"
     "  config show [--json]         print the effective configuration\n"
     "  profiles list | create NAME | delete P | rename P NAME | select P\n"
-    "  profiles export P FILE.bk | import FILE.bk | show P [--json]\n"
+    "  profiles export P FILE.bk | import FILE.bk | show [P] [--json]\n"
     "                               P is a profile name or 0xID\n"
     "  macros list | show NAME [--json] | import FILE.mck | export NAME FILE.mck\n"
     "  devices                      one line per configured device: present, absent or no access\n"
+    "  verify [--kind mouse|keyboard|pad|all] [--trace]\n"
+    "                               whether the devices hold the current profile (reads only)\n"
+    "  udev-rules                   print the udev rule for the configured devices\n"
     "  apply [--kind mouse|keyboard|pad|all] [--profile NAME|0xID] [--flags HEX] [--trace]\n"
     "                               write a profile (default: the current one) to the devices\n"
-    "  sim plug|unplug|dump KIND    drive the simulated devices of a running quobel --simulate\n"
-    "  sim notify mouse B0 B1 B2 B3 send a notification report from the simulated mouse\n";
+    "  sim plug|unplug|dump|forget KIND\n"
+    "                               drive the simulated devices of a running quobel --simulate\n"
+    "  sim notify mouse B0 B1 B2 B3 send a notification report from the simulated mouse\n"
+    "  sim poke KIND REPORT OFFSET BYTE...\n"
+    "                               change stored bytes, as another program would\n"
+    "  serve --sdk [--port N]       serve the lighting SDK protocol on 127.0.0.1 (port 6742)\n"
+    "                               until SIGINT or SIGTERM\n";
 
 struct Command {
     std::string_view name;
@@ -41,6 +49,9 @@ constexpr Command kCommands[] = {
     {"devices", quobel::ctl::CmdDevices},
     {"apply", quobel::ctl::CmdApply},
     {"sim", quobel::ctl::CmdSim},
+    {"verify", quobel::ctl::CmdVerify},
+    {"udev-rules", quobel::ctl::CmdUdevRules},
+    {"serve", quobel::ctl::CmdServe},
 };
 
 }  // namespace

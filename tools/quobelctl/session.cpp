@@ -11,6 +11,8 @@ StartupPaths PathsFor(const Globals& g) {
     StartupPaths paths = PlatformStartupPaths();
     paths.program_dir = g.program_dir;
     paths.data_dir = g.data_dir;
+    // Readers leave a missing data folder missing; writers make it when they lock it.
+    paths.create_data_folder = false;
     return paths;
 }
 

@@ -2,12 +2,14 @@
 // pad with its lighting strip and ring mask, the keyboard with a cap on every
 // configured key.
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
-
+#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
 #include "config/config.h"
+#include "config/key_info.h"
 #include "lighting/kb_keys.h"
 #include "pictures.h"
 #include "ui/keymap.h"
@@ -257,6 +259,8 @@ QString KeyCapLabel(int vk) {
     case 0xA4: case 0xA5: case 0x12: return QStringLiteral("Alt");
     case 0x5B: case 0x5C: return QStringLiteral("Win");
     case 0x5D: return QStringLiteral("Menu");
+    case kVkFn:
+        return QStringLiteral("Fn");
     default: break;
     }
     QString name = QString::fromStdString(UsKeyName(vk));
@@ -268,7 +272,12 @@ QString KeyCapLabel(int vk) {
 
 void DrawKeyboard(Output& out, const DeviceLayout& l) {
     QImage img = Canvas(l.keyboard.width(), l.keyboard.height());
+    // The legends again on their own, drawn over the lighting colours: light letters in
+    // a dark rim read on any colour, white and red included.
+    QImage legends = Canvas(l.keyboard.width(), l.keyboard.height());
     Painter p(&img);
+    Painter lp(&legends);
+    lp.setRenderHint(QPainter::Antialiasing);
     for (const KeyRect& k : l.keys) {
         const QRectF r = QRectF(k.r).adjusted(1, 1, -1, -1);
         if (r.width() < 4 || r.height() < 4) continue;
@@ -284,18 +293,25 @@ void DrawKeyboard(Output& out, const DeviceLayout& l) {
         p.setBrush(g);
         p.drawPath(Rounded(top, 3));
         const QString name = KeyCapLabel(k.vk);
-        if (!name.isEmpty()) {
-            p.setPen(QColor(210, 216, 224));
-            // The largest face up to 11 pixels that fits the cap.
-            int px = 11;
-            for (; px > 6; --px) {
-                p.setFont(Font(px, px >= 9 ? 600 : 500));
-                if (p.fontMetrics().horizontalAdvance(name) <= top.width() - 4) break;
-            }
-            p.setFont(Font(px, px >= 9 ? 600 : 500));
-            p.drawText(top.adjusted(1, 1, -1, -1), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, name);
+        if (name.isEmpty()) continue;
+        // The largest face up to 12 pixels that fits the cap, never below 9.
+        int px = 12;
+        for (; px > 9; --px) {
+            if (QFontMetricsF(Font(px, 600)).horizontalAdvance(name) <= top.width() - 2) break;
         }
+        const QFont font = Font(px, 600);
+        p.setPen(QColor(210, 216, 224));
+        p.setFont(font);
+        p.drawText(top.adjusted(0, 1, 0, -1), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, name);
+        const QFontMetricsF fm(font);
+        QPainterPath path;
+        path.addText(QPointF(top.center().x() - fm.horizontalAdvance(name) / 2, top.top() + 1 + fm.ascent()), font,
+                     name);
+        lp.strokePath(path, QPen(QColor(0, 0, 0, 210), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        lp.fillPath(path, QColor(236, 240, 245));
     }
+    lp.end();
+    out.Save(legends, "keylegend.png");
     p.end();
     out.Save(img, "keyimg.png");
 }

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quobel {
 
@@ -108,6 +109,13 @@ public:
     [[nodiscard]] virtual OpenResult Open(const OpenRequest& request) = 0;
     // Enumeration only: whether such an interface exists and may be opened.
     [[nodiscard]] virtual Presence Probe(const OpenRequest& request) = 0;
+    // The system's device files (hidraw nodes) of the interfaces whose path contains
+    // the filter: what another program that holds the device has open. None by default
+    // (the simulated devices have no files).
+    [[nodiscard]] virtual std::vector<std::string> Nodes(std::string_view path_filter) {
+        (void)path_filter;
+        return {};
+    }
 };
 
 // "VID_xxxx&PID_xxxx" with lower- or upper-case hex digits, as the callers format it.

@@ -3,6 +3,7 @@
 #include <hidapi.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -184,6 +185,15 @@ Presence HidapiBackend::Probe(const OpenRequest& request) {
     const Candidate* c = Match(all, request);
     if (c == nullptr) return Presence::Absent;
     return ::access(c->node.c_str(), R_OK | W_OK) == 0 ? Presence::Present : Presence::NoAccess;
+}
+
+std::vector<std::string> HidapiBackend::Nodes(std::string_view path_filter) {
+    std::vector<std::string> out;
+    for (const Candidate& c : Enumerate(false)) {
+        if (!PathMatches(c.info.path, path_filter)) continue;
+        if (std::find(out.begin(), out.end(), c.node) == out.end()) out.push_back(c.node);
+    }
+    return out;
 }
 
 }  // namespace quobel

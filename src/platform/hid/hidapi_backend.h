@@ -22,6 +22,7 @@ public:
     [[nodiscard]] bool Available() const override { return initialised_; }
     [[nodiscard]] OpenResult Open(const OpenRequest& request) override;
     [[nodiscard]] Presence Probe(const OpenRequest& request) override;
+    [[nodiscard]] std::vector<std::string> Nodes(std::string_view path_filter) override;
 
     struct Candidate {
         HidInterfaceInfo info;

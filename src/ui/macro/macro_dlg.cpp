@@ -1,9 +1,9 @@
 #include "ui/macro/macro_dlg.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-
 #include <chrono>
 
 #include "base/log.h"
@@ -13,6 +13,8 @@
 #include "ui/macro/macro_tree_view.h"
 #include "ui/modals.h"
 #include "ui/pages/page.h"
+#include "ui/skin/caption.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/tree_ctrl.h"
 
@@ -24,7 +26,6 @@ constexpr std::uint32_t kBothChanged = kMacroFlagSettingsChanged | kMacroFlagEve
 constexpr int kListAlpha = 200;
 constexpr int kCaptionAbove = 20;
 constexpr int kCaptionWidth = 138;
-constexpr int kSmallestText = 11;
 constexpr int kRecordCaptionIndent = 32;  // right of the button's dot
 
 std::int64_t SteadyMs() {
@@ -104,7 +105,9 @@ void CMacroDlg::BuildLayout() {
     m_imgDelay = LoadPicture(m_ctx.CommonPath("TM_N.png"));
 
     m_pExit = MakeButton({width() - 36, 10}, "exit_nr.png", "exit_ov.png", "exit_ov.png", {}, false);
+    SetEscapeButton(m_pExit);
     if (m_pExit) {
+        m_pExit->setAccessibleName(QString::fromLatin1(kNameClose));
         connect(m_pExit, &QAbstractButton::clicked, this, [this] {
             if (!RefuseWhileRecording()) done(1);
         });
@@ -126,6 +129,8 @@ void CMacroDlg::BuildLayout() {
     };
     m_pMacroTree = make_tree(kMacroTreeId, g.rcMacroList);
     m_pEventTree = make_tree(kEventTreeId, g.rcKeyList);
+    m_pMacroTree->setAccessibleName(Text("tc_macro_list"));
+    m_pEventTree->setAccessibleName(Text("tc_macro_key_list"));
     m_view = std::make_unique<MacroTreeView>(*m_pMacroTree);
 
     const int x = g.nMacroOptX;
@@ -139,14 +144,23 @@ void CMacroDlg::BuildLayout() {
     m_pAutoDelay = MakeButton({x, t + 55}, "check_nr.png", "check_ov.png", "check_dn.png", {}, true);
     if (m_pAutoDelay) connect(m_pAutoDelay, &QAbstractButton::clicked, this, &CMacroDlg::OnAutoDelay);
     m_pLoop2 = MakeButton({x, t + 82}, "radio_nr.png", "radio_ov.png", "radio_dn.png", {}, true);
-    if (m_nThirdLoopMode != 0) {
+    if (m_nThirdLoopMode == 0) {
         m_pLoop3 = MakeButton({x, t + 110}, "radio_nr.png", "radio_ov.png", "radio_dn.png", {}, true);
     }
-    const int a = m_nThirdLoopMode != 0 ? t + 110 : t + 82;
+    const int a = m_pLoop3 ? t + 110 : t + 82;
     m_pCountRadio = MakeButton({x, a + 28}, "radio_nr.png", "radio_ov.png", "radio_dn.png", {}, true);
     for (CPngBtn* radio : {m_pLoop2, m_pLoop3, m_pCountRadio}) {
-        if (radio) connect(radio, &QAbstractButton::clicked, this, [this, radio] { OnLoopRadio(radio); });
+        if (!radio) continue;
+        radio->SetRadioRole(true);
+        connect(radio, &QAbstractButton::clicked, this, [this, radio] { OnLoopRadio(radio); });
     }
+    const auto name = [this](QWidget* w, const char* id) {
+        if (w) w->setAccessibleName(Text(id));
+    };
+    name(m_pAutoDelay, "tc_macro_auto");
+    name(m_pLoop2, "tc_macro_loop2");
+    name(m_pLoop3, "tc_macro_loop3");
+    name(m_pCountRadio, "tc_macro_loop1");
 
     m_pCountEdit = new QLineEdit(this);
     m_pCountEdit->setObjectName(QString::number(kCountEditId));
@@ -157,10 +171,14 @@ void CMacroDlg::BuildLayout() {
         "QLineEdit{background:rgb(20,20,20);color:rgb(200,200,200);border:1px solid rgb(90,90,90);padding:0 4px;}"));
     m_pCountEdit->hide();
     connect(m_pCountEdit, &QLineEdit::textEdited, this, [this] { OnCountEdited(); });
+    name(m_pCountEdit, "tc_macro_loop1");
     PlaceCountHint();
 
     m_pInsert = MakeButton({x, a + 113}, "combo2_nr.png", "combo2_ov.png", "combo2_dn.png", {}, false);
-    if (m_pInsert) connect(m_pInsert, &QAbstractButton::clicked, this, &CMacroDlg::OnInsertButton);
+    if (m_pInsert) {
+        name(m_pInsert, "tc_macro_loop");
+        connect(m_pInsert, &QAbstractButton::clicked, this, &CMacroDlg::OnInsertButton);
+    }
 
     m_pSave = MakeButton({x, 328}, "btn_nr.png", "btn_ov.png", "btn_ov.png", Text("tc_macro_msg19"), false);
     if (m_pSave) {
@@ -179,6 +197,12 @@ void CMacroDlg::BuildLayout() {
         m_pDelete = under(g.rcMacroList, 1, "tc_macro_msg10");
         m_pChange = under(g.rcKeyList, 0, "tc_macro_msg7");
         m_pDeleteEvent = under(g.rcKeyList, 1, "tc_macro_msg10");
+        // Two buttons read "Delete": each is named with its list.
+        const auto delete_in = [this](CPngBtn* b, const char* list) {
+            if (b) b->setAccessibleName(QStringLiteral("%1 (%2)").arg(Text("tc_macro_msg10"), Text(list)));
+        };
+        delete_in(m_pDelete, "tc_macro_list");
+        delete_in(m_pDeleteEvent, "tc_macro_key_list");
         const auto on = [this](CPngBtn* b, void (CMacroDlg::*fn)()) {
             if (b) {
                 connect(b, &QAbstractButton::clicked, this, [this, fn] {
@@ -213,15 +237,7 @@ void CMacroDlg::paintEvent(QPaintEvent* event) {
     p.setFont(m_ctx.font);
     p.setPen(ToQColor(g.clrTxt));
     const auto text = [&](const QRect& r, const QString& s) {
-        if (s.isEmpty()) return;
-        // A long text takes a smaller face before it is cut.
-        QFont f = m_ctx.font;
-        for (int px = f.pixelSize(); px > kSmallestText && QFontMetrics(f).horizontalAdvance(s) > r.width(); --px) {
-            f.setPixelSize(px - 1);
-        }
-        p.setFont(f);
-        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(s, Qt::ElideRight, r.width()));
+        (void)DrawCaption(p, r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, s);
     };
     const auto above = [&](const QRect& r, const char* id) {
         text(QRect(r.left(), r.top() - kCaptionAbove, kCaptionWidth, kCaptionAbove - 2), Text(id));
@@ -231,8 +247,10 @@ void CMacroDlg::paintEvent(QPaintEvent* event) {
     const int right_limit = width() - 22;  // inside the option panel
     const auto beside = [&](const CPngBtn* b, const char* id) {
         if (!b) return;
+        // Two lines where one does not hold the option: the rows stand 28 pixels apart.
         const QRect r = b->geometry();
-        text(QRect(r.right() + 8, r.top() - 3, right_limit - r.right() - 8, r.height() + 6), Text(id));
+        (void)DrawCaption(p, QRect(r.right() + 8, r.center().y() - 14, right_limit - r.right() - 8, 28),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, Text(id));
     };
     beside(m_pAutoDelay, "tc_macro_auto");
     beside(m_pLoop2, "tc_macro_loop2");
@@ -245,7 +263,10 @@ void CMacroDlg::paintEvent(QPaintEvent* event) {
     if (m_pInsert) above(m_pInsert->geometry(), "tc_macro_loop");
     if (!g.bMacOperBtn) {
         const QRect tree = ToQRect(g.rcMacroList);
-        text(QRect(tree.left(), tree.bottom() + 1 + 10, 400, 20), Text("tc_macro_msg9"));
+        // The hint may take two lines under both lists.
+        const int right = std::max(tree.right(), ToQRect(g.rcKeyList).right());
+        (void)DrawCaption(p, QRect(tree.left(), tree.bottom() + 1 + 4, right - tree.left() + 1, 32),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, Text("tc_macro_msg9"));
     }
 }
 
@@ -269,8 +290,18 @@ MacroRecord* CMacroDlg::SelectedRecord() const {
 void CMacroDlg::ClearEvents() { m_pEventTree->DeleteAll(); }
 
 void CMacroDlg::OnTreeClick(int id, TreeItem* item) {
-    if (m_bRecording) return;
-    if (id != kMacroTreeId || item == nullptr) return;
+    if (m_bRecording) {
+        // The recording belongs to the macro it started on: the tree's own selection of
+        // the clicked row is taken back.
+        if (id == kMacroTreeId && m_pMacroTree->Selected() != m_recordRow) m_pMacroTree->SelectItem(m_recordRow);
+        return;
+    }
+    if (id != kMacroTreeId) return;
+    if (item == nullptr) {
+        // Empty space: no macro is shown, and none stays selected for the next edit.
+        ShowNone();
+        return;
+    }
     if (item == m_shownRow) return;
     LeaveShownMacro();
     if (IsGroupRow(item)) {
@@ -279,6 +310,13 @@ void CMacroDlg::OnTreeClick(int id, TreeItem* item) {
         return;
     }
     ShowMacro(item);
+}
+
+void CMacroDlg::ShowNone() {
+    LeaveShownMacro();
+    m_shownRow = nullptr;
+    m_pMacroTree->SelectItem(nullptr);
+    ClearEvents();
 }
 
 bool CMacroDlg::SelectMacro(std::uint32_t macro_id) {
@@ -418,6 +456,8 @@ void CMacroDlg::OnRecordButton() {
             return;
         }
         m_bRecording = true;
+        m_recordHeld.clear();
+        m_recordRow = SelectedMacroRow();
         ShowRecordButton();
         ClearEvents();
         if (m_pCountRadio && m_pCountRadio->IsChecked()) ShowCount(false);
@@ -425,6 +465,8 @@ void CMacroDlg::OnRecordButton() {
         return;
     }
     m_bRecording = false;
+    if (m_pMacroTree->Selected() != m_recordRow) m_pMacroTree->SelectItem(m_recordRow);
+    m_recordRow = nullptr;
     ShowRecordButton();
     if (m_pCountRadio && m_pCountRadio->IsChecked()) ShowCount(true);
     MarkChanged(kBothChanged);
@@ -433,6 +475,13 @@ void CMacroDlg::OnRecordButton() {
 void CMacroDlg::RecordKey(int vk, bool release) {
     // A key without a code would end the event list where it stands; it is not recorded.
     if (vk <= 0) return;
+    // A release whose press came before the recording, or went to a box this window
+    // opened (the Enter that closes "recording is running"), is not the user's macro.
+    if (release) {
+        if (m_recordHeld.erase(vk) == 0) return;
+    } else {
+        m_recordHeld.insert(vk);
+    }
     std::vector<EventRow> rows = Rows();
     const bool auto_delay = m_pAutoDelay && m_pAutoDelay->IsChecked();
     const int added = MacroRecorder::Step(vk, release, m_clock(), auto_delay, m_limits, rows);
@@ -443,15 +492,26 @@ void CMacroDlg::RecordKey(int vk, bool release) {
     if (last) m_pEventTree->SelectItem(last);
 }
 
+bool CMacroDlg::OwnsKey(QObject* target) const {
+    // A box or menu this window opened is a child of it too: its keys are its own.
+    const auto* w = qobject_cast<QWidget*>(target);
+    if (w == nullptr || w->window() != this) return false;
+    if (QApplication::activePopupWidget() != nullptr) return false;
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal == nullptr || modal == this;
+}
+
 bool CMacroDlg::HandleKey(QObject* target, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
+    if (!OwnsKey(target)) return false;
     if (m_bRecording) return TakeCaptureKey(event, [this](int vk, bool release) { RecordKey(vk, release); });
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+    if (type == QEvent::ShortcutOverride) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-        if (type == QEvent::KeyRelease) {
-            // Keys reach the focused widget: the tree they came to, else the macro tree.
-            CTreeCtrlEx* tree = target == m_pEventTree ? m_pEventTree : m_pMacroTree;
+        // Only the tree that has the focus moves.
+        CTreeCtrlEx* tree = target == m_pEventTree ? m_pEventTree : target == m_pMacroTree ? m_pMacroTree : nullptr;
+        if (type == QEvent::KeyRelease && tree != nullptr && tree->hasFocus()) {
             std::vector<TreeItem*> shown;
             ShownRows(tree->TopLevel(), shown);
             const auto at = std::find(shown.begin(), shown.end(), tree->Selected());

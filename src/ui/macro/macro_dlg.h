@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,7 @@ public:
     // check shows its own message.
     using InUseCheck = std::function<bool(std::uint32_t macro_id)>;
 
-    // thirdLoopMode: 0 switches the third loop mode off (a mouse and no keyboard).
+    // thirdLoopMode: 0 (a mouse and no keyboard) offers the third loop mode.
     CMacroDlg(PageHost& host, QWidget* parent, InUseCheck inUse, int thirdLoopMode);
     ~CMacroDlg() override;
 
@@ -108,6 +109,8 @@ private:
     void OnTreeDeleteKey(int id);
     void OnTreeDblClk(int id, TreeItem* item);
     void ShowMacro(TreeItem* row);
+    // No macro shown or selected: the next edit has nothing to write over.
+    void ShowNone();
     void ClearEvents();
     [[nodiscard]] TreeItem* SelectedMacroRow() const;
     [[nodiscard]] MacroRecord* SelectedRecord() const;
@@ -118,6 +121,9 @@ private:
     void SaveSelected();
     bool Flush(TreeItem* row);
     void FlushAll();
+    // Whether a key sent to target is this window's own: not one of a box or menu it
+    // opened, and none of those is open.
+    [[nodiscard]] bool OwnsKey(QObject* target) const;
     bool HandleKey(QObject* target, QEvent* event);
     void OnRecordButton();
     // The record button pressed with "stop" while recording, else up with "start".
@@ -181,6 +187,8 @@ private:
     std::function<std::int64_t()> m_clock;
     IdGenerator* m_ids;
     bool m_bRecording = false;
+    std::set<int> m_recordHeld;  // keys pressed since the recording started
+    TreeItem* m_recordRow = nullptr;  // the macro being recorded
     bool m_bFlushed = false;
 
     QImage m_imgUp, m_imgDown, m_imgDelay;

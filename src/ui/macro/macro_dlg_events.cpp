@@ -95,7 +95,9 @@ std::optional<int> CMacroDlg::AskDelay() {
     CMsgDlg box(m_ctx, this, CMsgDlg::kNumber, Text("tc_macro_msg12"));
     box.Init();
     if (m_host.Modal().Exec(box) != 1) return std::nullopt;
-    return std::max(box.NumberResult(), m_limits.nMinDelay);
+    // Inserted and changed delays alike stay within what a recording can hold.
+    const int ms = std::max(box.NumberResult(), m_limits.nMinDelay);
+    return m_limits.nMaxDelay > 0 ? std::min(ms, m_limits.nMaxDelay) : ms;
 }
 
 // ---- insert menu --------------------------------------------------------------------
@@ -164,8 +166,7 @@ void CMacroDlg::ChangeEvent() {
     if (row->rec.type == kRowDelay) {
         const std::optional<int> ms = AskDelay();
         if (!ms) return;
-        const int limited = m_limits.nMaxDelay > 0 ? std::min(*ms, m_limits.nMaxDelay) : *ms;
-        const EventRow changed{kRowDelay, static_cast<std::uint32_t>(limited)};
+        const EventRow changed{kRowDelay, static_cast<std::uint32_t>(*ms)};
         m_pEventTree->SetItem(row, RowCaption(changed), changed.value);
     } else {
         const std::optional<int> vk = AskKey();

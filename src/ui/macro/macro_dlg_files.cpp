@@ -183,13 +183,16 @@ void CMacroDlg::NewMacro() {
 
 void CMacroDlg::NewGroup() {
     TreeItem* parent = SelectedGroup();
+    // A cancelled or refused name changes nothing: the macro shown stays shown with its
+    // events, so the next edit writes what it shows.
+    const std::optional<QString> name = AskName("tc_macro_msg13", parent);
+    if (!name) return;
     LeaveShownMacro();
     m_shownRow = nullptr;
     ClearEvents();
-    const std::optional<QString> name = AskName("tc_macro_msg13", parent);
-    if (!name) return;
-    // No folder yet: saving a macro inside it makes one.
-    (void)m_pMacroTree->AddItem(parent, true, true, QString(), *name, 0, 0, 0);
+    // No folder yet: saving a macro inside it makes one. The new group is selected, so
+    // no macro is.
+    if (!m_pMacroTree->AddItem(parent, true, true, QString(), *name, 0, 0, 0)) m_pMacroTree->SelectItem(nullptr);
 }
 
 void CMacroDlg::DeleteSelected() {
@@ -286,18 +289,22 @@ void CMacroDlg::Rename() {
     if (!group) {
         MacroRecord* record = m_macros.Find(row->rec.value);
         if (!record) return;
-        if (row == m_shownRow) StoreShown(*record);
-        SetField(record->szName, name->toStdString());
-        record->dwFlags |= kMacroFlagSettingsChanged;
-        (void)Flush(row);
         const fs::path new_fs = old_fs.parent_path() / (name->toStdString() + kMckExt);
-        // A move never replaces a file that is already there.
+        // A move never replaces a file that is already there (one made behind the list's
+        // back); the macro's file keeps its name then.
         if (fs::exists(new_fs, ec) && !fs::equivalent(new_fs, old_fs, ec)) {
             Info(QStringLiteral("Rename failed. err=0x%1").arg(EEXIST, 0, 16));
             return;
         }
+        if (row == m_shownRow) StoreShown(*record);
+        const std::string old_name = FieldToUtf8(record->szName);
+        SetField(record->szName, name->toStdString());
+        record->dwFlags |= kMacroFlagSettingsChanged;
+        (void)Flush(row);
         fs::rename(old_fs, new_fs, ec);
         if (ec) {
+            SetField(record->szName, old_name);
+            (void)Flush(row);
             Info(QStringLiteral("Rename failed. err=0x%1").arg(ec.value(), 0, 16));
             return;
         }

@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPainter>
-
 #include <algorithm>
 #include <array>
 
@@ -13,6 +12,8 @@
 #include "profile/profile_store.h"
 #include "ui/main/quobel_dlg.h"
 #include "ui/modals.h"
+#include "ui/skin/caption.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/combo_btn.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/skin_menu.h"
@@ -38,6 +39,9 @@ QString EditStyle(const GVar& g) {
                           "QLineEdit:focus{border-color:%2;}")
         .arg(ToQColor(g.clrTxt).darker(200).name(), ToQColor(g.clrBtnTxtDn).name());
 }
+
+// The verify check box's label: no text id of the language files names it yet.
+QString VerifyLabel() { return QStringLiteral("Check devices on replug/wake"); }
 
 // The program's own file name: a chosen executable's path loses its folder.
 QString ProgramName(const QString& chosen) { return QFileInfo(chosen).fileName(); }
@@ -81,6 +85,17 @@ bool CDrvSetDlg::Init() {
         connect(m_pCheck, &QAbstractButton::clicked, this, &CDrvSetDlg::OnCheck);
     }
 
+    // Beside the sound switch: read the devices back when they arrive or the machine resumes.
+    if (m_pCheck) {
+        m_pVerify = CPngBtn::Create(m_ctx, this, bkg, {kProgramLeft, m_pCheck->geometry().top()}, "check_nr.png",
+                                    "check_ov.png", "check_dn.png", CPngBtn::kCheck, false, {});
+    }
+    if (m_pVerify) {
+        m_pVerify->SetAutoToggle(true);
+        m_pVerify->SetChecked(g.bVerifyOnArrival != 0);
+        m_pVerify->setAccessibleName(VerifyLabel());
+    }
+
     const auto combo = [&](int top) {
         CComboBtn* c = CComboBtn::Create(m_ctx, this, bkg, {edit.left(), top}, "combo_nr.png", "combo_ov.png",
                                          "combo_nr.png");
@@ -110,6 +125,13 @@ bool CDrvSetDlg::Init() {
     m_pProgram->setMaxLength(kMaxPathChars - 1);
     m_pProgram->setStyleSheet(EditStyle(g));
     const QRect prog = m_pProgram->geometry();
+    // The lighting SDK server, on the skin row of the right column.
+    m_pSdk = CPngBtn::Create(m_ctx, this, bkg, {kProgramLeft, skin_top + 7}, "check_nr.png", "check_ov.png",
+                             "check_dn.png", CPngBtn::kCheck, false, {});
+    if (m_pSdk) {
+        m_pSdk->SetAutoToggle(true);
+        m_pSdk->setAccessibleName(QStringLiteral("OpenRGB SDK"));
+    }
     m_pProgramBrowse = CPngBtn::Create(m_ctx, this, bkg, {prog.right() + 1 + 10, prog.top()}, "dot_nr.png",
                                        "dot_ov.png", "dot_nr.png", CPngBtn::kPush, false, {});
     if (m_pProgramBrowse) connect(m_pProgramBrowse, &QAbstractButton::clicked, this, &CDrvSetDlg::OnProgramBrowse);
@@ -133,6 +155,17 @@ bool CDrvSetDlg::Init() {
                             "button3_ov.png", "button3_nr.png", CPngBtn::kPush, false, m_ctx.Text("tc_ok"));
     if (m_pOk) connect(m_pOk, &QAbstractButton::clicked, this, &CDrvSetDlg::OnOk);
 
+    const auto name = [](QWidget* c, const QString& text) {
+        if (c) c->setAccessibleName(text);
+    };
+    name(m_pSound, m_ctx.Text("tc_msg29"));
+    name(m_pBrowse, QStringLiteral("%1: %2").arg(m_ctx.Text("tc_msg29"), QString::fromLatin1(kNameBrowse)));
+    name(m_pCheck, m_ctx.Text("tc_msg30"));
+    name(m_pLang, m_ctx.Text("tc_msg27"));
+    name(m_pSkin, m_ctx.Text("tc_msg28"));
+    name(m_pProgram, m_ctx.Text("tc_link"));
+    name(m_pProgramBrowse, QStringLiteral("%1: %2").arg(m_ctx.Text("tc_link"), QString::fromLatin1(kNameBrowse)));
+
     // The ground of this dialog under its controls too.
     QImage ground = bkg;
     {
@@ -150,6 +183,7 @@ bool CDrvSetDlg::Init() {
         m_pProgram->setText(QString::fromStdString(LinkedProgram(*p)));
         if (m_pCheck) m_pCheck->SetChecked(g.bPlaySound != 0);
     }
+    if (m_pSdk) m_pSdk->SetChecked(m_wnd.SdkServerPort() != 0);
     return true;
 }
 
@@ -159,8 +193,8 @@ void CDrvSetDlg::Label(QPainter& p, const QWidget* above, const char* text_id) c
     const int width = above == m_pProgram ? kProgramLabelWidth : kLabelWidth;
     // The program field is less high than the combo beside it: its label lines up with the combo's.
     const int top = above == m_pProgram && m_pLang ? m_pLang->geometry().top() - 21 : r.top() - 21;
-    p.drawText(QRect(r.left(), top, width, 19), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               p.fontMetrics().elidedText(m_ctx.Text(text_id), Qt::ElideRight, width));
+    (void)DrawCaption(p, QRect(r.left(), top, width, 19), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      m_ctx.Text(text_id));
 }
 
 // The shared dialog picture carries the panels of the function picker; they are painted
@@ -206,8 +240,7 @@ void CDrvSetDlg::paintEvent(QPaintEvent* event) {
         p.save();
         p.setFont(DialogFont(15, 600));
         const QRect band(20, 0, m_pExit->geometry().left() - 30, m_pExit->geometry().center().y() * 2);
-        p.drawText(band, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(m_ctx.Text("tc_ms16"), Qt::ElideRight, band.width()));
+        (void)DrawCaption(p, band, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_ctx.Text("tc_ms16"));
         p.restore();
     }
     Label(p, m_pSound, "tc_msg29");
@@ -216,9 +249,23 @@ void CDrvSetDlg::paintEvent(QPaintEvent* event) {
     Label(p, m_pProgram, "tc_link");
     if (m_pCheck) {
         const QRect c = m_pCheck->geometry();
-        p.drawText(QRect(c.right() + 1 + 8, c.top() - 4, kLabelWidth, c.height() + 8),
+        (void)DrawCaption(p, QRect(c.right() + 1 + 8, c.top() - 4, kLabelWidth, c.height() + 8),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_ctx.Text("tc_msg30"));
+    }
+    if (m_pSdk) {
+        // The protocol's name and the address it is served on read the same in every language.
+        const QRect c = m_pSdk->geometry();
+        p.drawText(QRect(c.right() + 1 + 8, c.top() - 4, kProgramLabelWidth, c.height() + 8),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(m_ctx.Text("tc_msg30"), Qt::ElideRight, kLabelWidth));
+                   p.fontMetrics().elidedText(QStringLiteral("OpenRGB SDK  127.0.0.1"), Qt::ElideRight,
+                                              kProgramLabelWidth));
+    }
+    if (m_pVerify) {
+        const QRect c = m_pVerify->geometry();
+        const int width = m_imgBkg.width() - (c.right() + 1 + 8) - 30;
+        p.drawText(QRect(c.right() + 1 + 8, c.top() - 4, width, c.height() + 8),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   p.fontMetrics().elidedText(VerifyLabel(), Qt::ElideRight, width));
     }
 }
 
@@ -268,8 +315,15 @@ void CDrvSetDlg::OnLanguage() {
 void CDrvSetDlg::OnSkin() {
     if (!m_pSkin || m_pSkin->SelectedValue() < 0) return;
     const auto index = static_cast<std::int32_t>(m_pSkin->SelectedValue());
+    const std::int32_t before = m_wnd.Cfg().gVar.nSkinsIndex;
     m_wnd.ChangeConfig([index](Config& c) { c.gVar.nSkinsIndex = index; });
-    m_wnd.ReloadSkin();
+    if (!m_wnd.ReloadSkin()) {
+        // A skin without the window's background would blank it: the old one stays.
+        m_wnd.ChangeConfig([before](Config& c) { c.gVar.nSkinsIndex = before; });
+        (void)m_pSkin->SelectValue(static_cast<std::uint32_t>(before));
+        (void)m_wnd.Modal().Info(m_wnd.Skin(), this, QStringLiteral("Load skins failed."));
+        return;
+    }
     SkinControls();
     update();
 }
@@ -281,8 +335,8 @@ void CDrvSetDlg::SkinControls() {
     }
 }
 
-std::array<CPngBtn*, 8> CDrvSetDlg::Buttons() const {
-    return {m_pExit, m_pBrowse, m_pProgramBrowse, m_pCheck, m_pLang, m_pSkin, m_pOk, m_pCancel};
+std::array<CPngBtn*, 10> CDrvSetDlg::Buttons() const {
+    return {m_pExit, m_pBrowse, m_pProgramBrowse, m_pCheck, m_pVerify, m_pSdk, m_pLang, m_pSkin, m_pOk, m_pCancel};
 }
 
 bool CDrvSetDlg::StoreProfileField() {
@@ -326,6 +380,18 @@ void CDrvSetDlg::WriteLangIni() {
     if (play != g.bPlaySound) {
         m_wnd.ChangeConfig([play](Config& c) { c.gVar.bPlaySound = play; });
         ini.Set(kOpt, "PlaySound", std::to_string(play));
+        changed = true;
+    }
+    const bool sdk = m_pSdk && m_pSdk->IsChecked();
+    if (m_pSdk && sdk != (m_wnd.SdkServerPort() != 0)) {
+        m_wnd.SetSdkServer(sdk);
+        ini.Set(kOpt, "SdkServer", sdk ? "1" : "0");
+        changed = true;
+    }
+    const std::int32_t verify = m_pVerify && m_pVerify->IsChecked() ? 1 : 0;
+    if (m_pVerify && verify != g.bVerifyOnArrival) {
+        m_wnd.ChangeConfig([verify](Config& c) { c.gVar.bVerifyOnArrival = verify; });
+        ini.Set(kOpt, "VerifyOnArrival", std::to_string(verify));
         changed = true;
     }
     if (changed && !ini.Save(path)) LogPrint("WritePrivateProfileString %s failed", path.c_str());

@@ -41,6 +41,9 @@ public:
     [[nodiscard]] CPngBtn* BrowseButton() const { return m_pBrowse; }
     [[nodiscard]] CPngBtn* ProgramButton() const { return m_pProgramBrowse; }
     [[nodiscard]] CPngBtn* SoundCheck() const { return m_pCheck; }
+    [[nodiscard]] CPngBtn* SdkCheck() const { return m_pSdk; }
+    // Read the devices back on arrival and resume (VerifyOnArrival).
+    [[nodiscard]] CPngBtn* VerifyCheck() const { return m_pVerify; }
     [[nodiscard]] CComboBtn* LanguageCombo() const { return m_pLang; }
     [[nodiscard]] CComboBtn* SkinCombo() const { return m_pSkin; }
     [[nodiscard]] CPngBtn* OkButton() const { return m_pOk; }
@@ -62,7 +65,7 @@ private:
     bool StoreProfileField();
     void WriteLangIni();
     void SkinControls();
-    [[nodiscard]] std::array<CPngBtn*, 8> Buttons() const;
+    [[nodiscard]] std::array<CPngBtn*, 10> Buttons() const;
     void PaintGround(QPainter& p) const;
     void Label(QPainter& p, const QWidget* above, const char* text_id) const;
 
@@ -72,6 +75,8 @@ private:
     CPngBtn* m_pBrowse = nullptr;
     CPngBtn* m_pProgramBrowse = nullptr;
     CPngBtn* m_pCheck = nullptr;
+    CPngBtn* m_pSdk = nullptr;  // the lighting SDK server runs
+    CPngBtn* m_pVerify = nullptr;
     CComboBtn* m_pLang = nullptr;
     CComboBtn* m_pSkin = nullptr;
     CPngBtn* m_pOk = nullptr;

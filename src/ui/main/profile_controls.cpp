@@ -127,9 +127,7 @@ std::optional<QString> CProfileControls::AskName() {
 
 void CProfileControls::TakeNewProfile(std::uint32_t id) {
     m_wnd.SelectProfile(id);
-    const std::string& folder = m_wnd.Cfg().szDataPath;
-    (void)SaveProfiles(m_wnd.Profiles(), folder);
-    (void)WriteCurrentId(m_wnd.Profiles(), folder);
+    m_wnd.SaveProfileFiles();
 }
 
 void CProfileControls::Add() {
@@ -167,7 +165,7 @@ void CProfileControls::Rename() {
     if (const std::optional<QString> name = AskName()) {
         SetField(cur->szName, name->toStdU16String());
         ShowCurrent();
-        (void)SaveProfiles(m_wnd.Profiles(), m_wnd.Cfg().szDataPath);
+        m_wnd.SaveProfileFiles();
     }
     m_wnd.PausePreview(false);
 }

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "base/log.h"
+#include "ui/skin/caption.h"
 #include "ui/skin/png_btn.h"
 
 namespace quobel {
@@ -91,8 +92,7 @@ void CProgressDlg::paintEvent(QPaintEvent* event) {
     if (!m_szCaption.isEmpty()) {
         p.setFont(m_font);
         p.setPen(Qt::white);
-        p.drawText(m_rcCaption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(m_szCaption, Qt::ElideRight, m_rcCaption.width()));
+        (void)DrawCaption(p, m_rcCaption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_szCaption);
     }
     p.end();
     QPainter(this).drawImage(0, 0, frame);

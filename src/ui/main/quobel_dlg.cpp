@@ -12,11 +12,14 @@
 #include <QSystemTrayIcon>
 #include <QUrl>
 #include <QWindow>
-
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "base/log.h"
+#include "config/device_ident.h"
+#include "device/device_status.h"
 #include "base/utf16.h"
 #include "config/data_init.h"
 #include "config/key_info.h"
@@ -24,6 +27,7 @@
 #include "device/apply_flags.h"
 #include "macro/macro_folder.h"
 #include "platform/process.h"
+#include "sdk/sdk_server.h"
 #include "profile/profile_store.h"
 #include "ui/key_layout.h"
 #include "ui/looping_sound.h"
@@ -43,6 +47,8 @@
 #include "ui/pages/pad_mark_dlg.h"
 #include "ui/pages/rate_dlg.h"
 #include "ui/pages/sys_dlg.h"
+#include "ui/skin/caption.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/combo_btn.h"
 #include "ui/skin/msg_dlg.h"
 #include "ui/skin/notify_dlg.h"
@@ -140,8 +146,12 @@ CQuobelDlg::CQuobelDlg(WindowEnv env, QWidget* parent)
     });
     m_threads = std::make_unique<ApplyThreads>(m_published, *m_applyReporter);
     m_threads->SetGoWithNoDev(cfg.gVar.bGoWithNoDev != 0);
+    WatchDeviceChecks();
     m_autoSwitch.setInterval(kAutoSwitchMs);
     connect(&m_autoSwitch, &QTimer::timeout, this, &CQuobelDlg::AutoSwitch);
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(kSaveQuietMs);
+    connect(&m_saveTimer, &QTimer::timeout, this, &CQuobelDlg::SaveProfileFiles);
     // The key filter sees every key message before it is dispatched.
     qApp->installEventFilter(this);
 }
@@ -199,16 +209,21 @@ bool CQuobelDlg::OnInitDialog() {
         if (!drv) continue;
         if (drv->FindDev() == 1) {
             m_nPresent |= 1u << Index(kind);
-        } else if (drv->Probe() == Presence::NoAccess) {
+        } else if (const Presence presence = drv->Probe(); presence == Presence::NoAccess) {
             no_access << QString::fromLatin1(KindName(kind).data());
+        } else if (presence == Presence::Present && drv->Env().hid) {
+            // Attached and allowed, yet not opened: another program may hold it.
+            const DeviceIdent id = IdentOf(cfg, kind);
+            const std::string note = HolderNote(DeviceHolders(*drv->Env().hid, id.vid, id.pid));
+            LogPrint("the %s could not be opened. %s", KindName(kind).data(), note.c_str());
+            if (!note.empty())
+                Info(QStringLiteral("The %1 is connected but could not be opened. %2")
+                         .arg(QString::fromLatin1(KindName(kind).data()), QString::fromStdString(note)));
         }
     }
     if (!no_access.isEmpty()) {
         LogPrint("no access to: %s", qPrintable(no_access.join(", ")));
-        Info(QStringLiteral("The %1 is connected, but this user may not open it. Install the udev rule "
-                            "70-quobel.rules with scripts/udev-rules.sh (or install the package), then "
-                            "plug the device in again.")
-                 .arg(no_access.join(", ")));
+        OfferUdevRule(no_access);
     }
     if (m_nPresent == 0 && g.nSuwnd == 0) {
         Info(Text("tc_msg13"));
@@ -232,7 +247,11 @@ bool CQuobelDlg::OnInitDialog() {
     StartHotplug();
     StartupMark("threads-macros");
     m_autoSwitch.start();
+    if (m_env.sdkPort != 0) (void)StartSdkServer(m_env.sdkPort);
     if (g.nTrayIcon == 1 || g.nTrayIcon == 3) AddTray();
+    // The window holds the keyboard until Tab goes to a control (no control shows the
+    // focus mark at start, and Space or Enter press nothing the user did not tab to).
+    setFocus(Qt::OtherFocusReason);
     if (m_bShowPermission) OnConfig();
     // Started hidden: no first frame brings the remaining pages.
     if (!m_bShowPermission) QTimer::singleShot(0, this, &CQuobelDlg::BuildLaterPages);
@@ -254,6 +273,8 @@ bool CQuobelDlg::OnInitDialog() {
             m_pKeyMs->RefreshFromProfile();
         }
     }
+    // What the devices found at start hold, with the key mode they run.
+    CheckPresentDevices();
     return true;
 }
 
@@ -364,9 +385,20 @@ void CQuobelDlg::BuildButtons() {
     m_btn[kDrv] = MakeHotArea(l.drv, Text("tc_ms16"));
     m_btn[kDrv]->setVisible(g.bShowDrvOpt != 0);
     m_btn[kHome]->setCursor(Qt::PointingHandCursor);
+    // The picture-only buttons are named for what they do.
+    const auto name = [this](Button b, const QString& text) {
+        if (m_btn[b]) m_btn[b]->setAccessibleName(text);
+    };
+    name(kMin, QString::fromLatin1(kNameMinimize));
+    name(kExit, Text("tc_exit"));
+    name(kAdd, QString::fromLatin1(kNameNewProfile));
+    name(kDel, QString::fromLatin1(kNameDeleteProfile));
+    name(kMore, QString::fromLatin1(kNameProfileMenu));
+    name(kHome, QString::fromLatin1(kNameHomePage));
 
     m_pCombo = CComboBtn::Create(m_ctx, this, m_imgBkg, l.combo.topLeft(), "combo_nr.png", "combo_ov.png",
                                  "combo_dn.png");
+    if (m_pCombo) m_pCombo->setAccessibleName(Text("tc_protitle"));
     m_pProfileCtl = new CProfileControls(*this, m_env.ids ? *m_env.ids : SystemIdGenerator());
     m_pProfileCtl->Connect(m_pCombo, m_btn[kAdd], m_btn[kDel], m_btn[kMore]);
 
@@ -423,6 +455,8 @@ void CQuobelDlg::BuildMousePages() {
     m_pRate = new CRateDlg(*this, this);
     // A key-mode switch shows the rate of the new mode.
     connect(m_pKeyMs, &CKeyMsDlg::ModeSwitched, m_pRate, [this](int) { m_pRate->ShowCurrentMode(); });
+    // The mode block went to the mouse at once (or came from it).
+    connect(m_pKeyMs, &CKeyMsDlg::ModeSwitched, this, &CQuobelDlg::ScheduleSave);
     // The gun mouse's key mode shows or hides the rate and lighting pages; when the one on
     // display goes, the first page shows.
     connect(m_pKeyMs, &CKeyMsDlg::PageSetChanged, this, [this] {
@@ -482,6 +516,7 @@ void CQuobelDlg::BuildDeviceList() {
     m_pDevList->SetBkgColour((200u << 24) | (ToQColor(g.clrLstBoxBkg).rgb() & 0xFFFFFF));
     m_pDevList->SetSelColour(ToQColor(g.clrLstBoxItem).rgb() & 0xFFFFFF);
     m_pDevList->SetTextColours(g.clrLstBoxTxtNr, g.clrLstBoxTxtDn);
+    m_pDevList->setAccessibleName(Text("tc_msg22"));
     bool first = true;
     for (DeviceKind kind : kDeviceKinds) {
         if (!(m_nPresent & (1u << Index(kind)))) continue;
@@ -493,12 +528,28 @@ void CQuobelDlg::BuildDeviceList() {
 }
 
 void CQuobelDlg::AddDeviceListItem(DeviceKind kind, bool select) {
-    static constexpr std::array<const char*, 3> kCaptions = {"tc_msg24", "tc_msg25", "tc_msg1"};
     static constexpr std::array<const char*, 3> kIcons = {"ms.png", "kb.png", "pad.png"};
     const std::size_t i = Index(kind);
     const QString icon = m_ctx.SkinPath(kIcons[i]);
-    m_pDevList->AddItem(nullptr, false, select, LoadPicture(icon).width() > 0 ? icon : QString(), Text(kCaptions[i]),
+    m_pDevList->AddItem(nullptr, false, select, LoadPicture(icon).width() > 0 ? icon : QString(), QString(),
                         static_cast<std::uint32_t>(kind), 0, 5);
+    MarkDeviceItem(kind);
+}
+
+bool CQuobelDlg::Connected(DeviceKind kind) {
+    const CHidDrv* drv = Transport(kind);
+    return drv != nullptr && drv->GetHandle() != nullptr;
+}
+
+void CQuobelDlg::MarkDeviceItem(DeviceKind kind) {
+    static constexpr std::array<const char*, 3> kCaptions = {"tc_msg24", "tc_msg25", "tc_msg1"};
+    if (!m_pDevList) return;
+    TreeItem* item = m_pDevList->FindTopLevel(static_cast<std::uint32_t>(kind));
+    if (!item) return;
+    // A kind whose device is gone keeps its pages, greyed and said so.
+    const bool on = Connected(kind);
+    m_pDevList->SetItem(item, Text(kCaptions[Index(kind)]), static_cast<std::uint32_t>(kind));
+    m_pDevList->SetItemDimmed(item, !on, Text("tc_devoff"));
 }
 
 void CQuobelDlg::OnListItemClick(int id, TreeItem* item) {
@@ -560,6 +611,7 @@ void CQuobelDlg::ShowKind(DeviceKind kind) {
     }
     PlaceMacroButton(kind);
     if (m_btn[kMacro]) m_btn[kMacro]->setVisible(!pad);
+    SetReadingTabOrder(this);
     update();
 }
 
@@ -595,6 +647,7 @@ void CQuobelDlg::ExpandSection(int index) {
             m_nExpanded = i;
         }
     }
+    SetReadingTabOrder(this);
 }
 
 void CQuobelDlg::PausePreview(bool pause) {
@@ -644,6 +697,8 @@ void CQuobelDlg::RequestApply(DeviceKind kind, std::uint32_t flags) {
         Publish();
         (void)m_threads->RequestApply(kind, flags);
     });
+    // What the device now holds outlives the window.
+    ScheduleSave();
 }
 
 void CQuobelDlg::RequestApplyJoining(DeviceKind kind, std::uint32_t flags) {
@@ -651,19 +706,36 @@ void CQuobelDlg::RequestApplyJoining(DeviceKind kind, std::uint32_t flags) {
         Publish();
         (void)m_threads->RequestApplyJoining(kind, flags);
     });
+    ScheduleSave();
+}
+
+void CQuobelDlg::ScheduleSave() {
+    if (m_bProfilesLoaded && !m_bTornDown) m_saveTimer.start();
+}
+
+void CQuobelDlg::FlushSave() {
+    if (!m_bProfilesLoaded || m_bTornDown) return;
+    // What the pages show is what the user set, applied or not.
+    for (DeviceKind kind : kDeviceKinds) {
+        if (m_nPagesBuilt & (1u << Index(kind))) StorePages(kind);
+    }
+    SaveProfileFiles();
 }
 
 void CQuobelDlg::LoadProfiles() {
     const Config& cfg = *m_env.config;
     m_profiles.Clear();
     ProfileStartup startup;
-    (void)StartupProfiles(m_profiles, cfg, m_ctx.texts ? m_ctx.texts->Get("tc_proname") : std::string(),
-                          m_env.ids ? *m_env.ids : SystemIdGenerator(), startup);
+    (void)StartupProfiles(m_profiles, cfg, m_ctx.texts ? m_ctx.texts->Get("tc_proname") : std::string(), startup);
+    m_bProfilesLoaded = true;
+    // What is on disk now; fresh defaults are not, so they are kept at once.
+    m_savedImage.clear();
+    if (!startup.defaults_created) m_savedImage = BuildProDctImage(m_profiles);
+    m_savedCurId = ReadCurrentId(cfg.szDataPath);
     const ProfileData* cur = m_profiles.Current();
     SelectProfile(cur ? cur->dwProfileID : 0);
     if (!startup.message.empty()) Info(QString::fromStdString(startup.message));
-    // Fresh defaults are kept at once, so the profile ids the devices get stay the same.
-    if (startup.defaults_created) SaveProfileFiles();
+    SaveProfileFiles();
 }
 
 void CQuobelDlg::UpdateProfileCombo() {
@@ -721,6 +793,8 @@ void CQuobelDlg::OnConfig() {
         activateWindow();
         return;
     }
+    // Hidden behind the tray: what was set before stays (the reload reads the files).
+    FlushSave();
     LoadProfiles();
     PlayProfileSound();
     LogPrint("OnConfig 2");
@@ -776,12 +850,15 @@ void CQuobelDlg::AddTray() {
     menu->addSeparator();
     menu->addAction(Text("tc_exit"), this, &CQuobelDlg::Exit);
     m_pTray->setContextMenu(menu);
-    connect(m_pTray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-        if (r == QSystemTrayIcon::DoubleClick || r == QSystemTrayIcon::Trigger) OnConfig();
-    });
+    // A double click opens the window; a single click is left to the tray (some open
+    // the menu with it).
+    connect(m_pTray, &QSystemTrayIcon::activated, this, &CQuobelDlg::OnTrayActivated);
+    // No balloon at start: the icon is there, and a message at every login is noise.
     m_pTray->show();
-    m_pTray->showMessage(QString::fromStdString(m_ctx.gvar->pszTitle), QString::fromStdString(m_ctx.gvar->pszTitle),
-                         QSystemTrayIcon::Information, 5000);
+}
+
+void CQuobelDlg::OnTrayActivated(int reason) {
+    if (reason == QSystemTrayIcon::DoubleClick) OnConfig();
 }
 
 bool CQuobelDlg::GunCheckOk() const {
@@ -809,9 +886,24 @@ bool CQuobelDlg::RunProgressApply(DeviceKind kind) {
 }
 
 void CQuobelDlg::SaveProfileFiles() {
+    m_saveTimer.stop();
+    if (!m_bProfilesLoaded) return;
     const std::string& folder = m_env.config->szDataPath;
-    (void)SaveProfiles(m_profiles, folder);
-    (void)WriteCurrentId(m_profiles, folder);
+    // The window is the one writer of the folder while it runs: what it last wrote is
+    // what is there, unless a file was removed behind its back.
+    const auto missing = [&folder](const char* name) {
+        std::error_code ec;
+        return !std::filesystem::exists(folder + name, ec);
+    };
+    std::vector<std::uint8_t> image = BuildProDctImage(m_profiles);
+    if (image != m_savedImage || missing(kProDctName)) {
+        if (SaveProfiles(m_profiles, folder)) m_savedImage = std::move(image);
+    }
+    const ProfileData* cur = m_profiles.Current();
+    const std::uint32_t id = cur ? cur->dwProfileID : 0;
+    if (id != 0 && (id != m_savedCurId || missing(kCurIdName))) {
+        if (WriteCurrentId(m_profiles, folder)) m_savedCurId = id;
+    }
 }
 
 void CQuobelDlg::OnApply() {
@@ -938,6 +1030,7 @@ void CQuobelDlg::AutoSwitch() {
     // The process list is read only when some profile is linked to a program.
     if (std::none_of(m_profiles.begin(), m_profiles.end(),
                      [](const ProfileData& p) { return !LinkedProgram(p).empty(); })) {
+        m_autoTo = m_autoFrom = 0;
         return;
     }
     const std::vector<std::string> names = m_env.processes->ProgramNames();
@@ -950,22 +1043,44 @@ void CQuobelDlg::AutoSwitch() {
             break;
         }
     }
-    if (!hit || hit == m_profiles.Current()) return;
-    LogPrint("auto switch to profile 0x%x", hit->dwProfileID);
+    if (hit) {
+        m_nAutoGone = 0;
+        // Switched once for this program: a profile chosen by hand meanwhile holds.
+        if (hit->dwProfileID == m_autoTo || hit == m_profiles.Current()) return;
+        // From one linked profile to another the way back stays the first one.
+        if (m_autoTo == 0) m_autoFrom = m_profiles.Current() ? m_profiles.Current()->dwProfileID : 0;
+        m_autoTo = hit->dwProfileID;
+        AutoSelect(hit->dwProfileID);
+        return;
+    }
+    if (m_autoTo == 0 || ++m_nAutoGone < kSwitchBackTicks) return;
+    // The program has ended: back to the profile it replaced, unless the user chose
+    // another one while it ran.
+    const std::uint32_t back = m_autoFrom;
+    const bool untouched = m_profiles.Current() && m_profiles.Current()->dwProfileID == m_autoTo;
+    m_autoTo = m_autoFrom = 0;
+    m_nAutoGone = 0;
+    if (untouched && back != 0 && m_profiles.Find(back)) AutoSelect(back);
+}
+
+void CQuobelDlg::AutoSelect(std::uint32_t id) {
+    const ProfileData* p = m_profiles.Find(id);
+    if (!p) return;
+    LogPrint("auto switch to profile 0x%x", id);
     // Written at once on this thread: a snapshot of the profile, not the one the pages edit.
-    ProfileData copy = *hit;
+    ProfileData copy = *p;
     for (DeviceKind kind : {DeviceKind::Mouse, DeviceKind::Keyboard}) {
         if (CHidDev* d = Device(kind); d && (m_nPresent & (1u << Index(kind)))) {
             (void)d->ApplySetting(copy, nullptr, kKbApplyAll);  // the mouse takes the same bits
         }
     }
     if (isVisible()) {
-        SelectProfile(hit->dwProfileID);
+        SelectProfile(id);
     } else {
-        m_profiles.Select(hit->dwProfileID);
+        m_profiles.Select(id);
         Publish();
     }
-    (void)WriteCurrentId(m_profiles, m_env.config->szDataPath);
+    SaveProfileFiles();
 }
 
 void CQuobelDlg::ReloadTexts() {
@@ -983,20 +1098,19 @@ void CQuobelDlg::ReloadTexts() {
     for (CPage* p : std::initializer_list<CPage*>{m_pLedMs, m_pKeyMs, m_pDpi, m_pSys, m_pRate, m_pLedKb, m_pLedPad}) {
         if (p) p->ReloadTexts();
     }
-    if (m_pDevList) {
-        static constexpr std::array<const char*, 3> kCaptions = {"tc_msg24", "tc_msg25", "tc_msg1"};
-        for (const auto& item : m_pDevList->TopLevel()) {
-            const std::size_t i = static_cast<std::size_t>(item->rec.value) - 1;
-            if (i < 3) m_pDevList->SetItem(item.get(), Text(kCaptions[i]), item->rec.value);
-        }
-    }
+    for (DeviceKind kind : kDeviceKinds) MarkDeviceItem(kind);
     update();
 }
 
-void CQuobelDlg::ReloadSkin() {
+bool CQuobelDlg::ReloadSkin() {
     const PictureCacheScope pictures;
-    m_imgBkg = LoadPicture(m_ctx.SkinPath("main_nr.png"));
-    if (m_imgBkg.isNull()) return;
+    QImage bkg = LoadPicture(m_ctx.SkinPath("main_nr.png"));
+    if (bkg.isNull()) {
+        // Without its background the window would be blank: the caller keeps the skin.
+        LogPrint("skin without main_nr.png: %s", qPrintable(m_ctx.SkinPath("main_nr.png")));
+        return false;
+    }
+    m_imgBkg = std::move(bkg);
     ApplyShape();
     for (CPngBtn* b : m_btn) {
         if (b) b->ReloadPictures();
@@ -1022,6 +1136,7 @@ void CQuobelDlg::ReloadSkin() {
         if (p) p->ReloadSkin();
     }
     update();
+    return true;
 }
 
 void CQuobelDlg::paintEvent(QPaintEvent*) {
@@ -1051,8 +1166,7 @@ void CQuobelDlg::paintEvent(QPaintEvent*) {
     p.setPen(ToQColor(g.clrTxt));
     p.setFont(m_ctx.font);
     const auto line = [&](const QRect& r, const QString& text) {
-        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
+        (void)DrawCaption(p, r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     };
     line(m_layout.proCaption, Text("tc_protitle"));
     line(m_layout.version, QString::fromStdString(g.szVersion));
@@ -1061,8 +1175,8 @@ void CQuobelDlg::paintEvent(QPaintEvent*) {
     if (m_pKbColor && m_pKbColor->isVisible() && m_pKbColor->Mode() == CKBColorDlg::kModeKeys &&
         m_pKbColor->Layer() == CKBColorDlg::kLayerFn) {
         // Centred: the area starts left of the middle panel's border.
-        p.drawText(m_rcKbHint.adjusted(0, 0, 0, -20), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
-                   Text("tc_kb5"));
+        (void)DrawCaption(p, m_rcKbHint.adjusted(0, 0, 0, -20),
+                          Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, Text("tc_kb5"));
     }
 }
 
@@ -1100,6 +1214,8 @@ bool CQuobelDlg::eventFilter(QObject* watched, QEvent* event) {
         OpenSystemMenu(mapToGlobal(QPoint(0, 0)));
         return true;
     }
+    // A focused control acts on Space and Enter itself; the window swallows the rest.
+    if (CSkinDlg::TakesOwnKeys(w)) return false;
     return CSkinDlg::IsSwallowedKey(key->key());
 }
 
@@ -1111,6 +1227,7 @@ void CQuobelDlg::closeEvent(QCloseEvent* event) {
     event->accept();
     if (!m_bClosing) {
         m_bClosing = true;
+        FlushSave();
         emit closed();
     }
 }
@@ -1125,9 +1242,11 @@ void CQuobelDlg::Teardown() {
         if (t) t->stop();
     }
     m_autoSwitch.stop();
+    m_saveTimer.stop();
     StopSound();
     if (m_pTray) m_pTray->hide();
     if (m_macroScan.joinable()) m_macroScan.join();
+    StopSdkServer();
     m_threads->StopApplyThreads();
     for (DevicePair& d : m_devs) {
         if (d.drv) d.drv->Uninit();

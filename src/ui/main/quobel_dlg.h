@@ -10,6 +10,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,6 +36,10 @@
 
 class QLineEdit;
 class QMenu;
+namespace quobel::sdk {
+class Host;
+class Server;
+}
 class QSystemTrayIcon;
 
 namespace quobel {
@@ -60,6 +65,7 @@ class LoopingSound;
 class ProcessList;
 class QtTranslations;
 class Sleeper;
+class SleepWatch;
 class SystemPointer;
 struct TreeItem;
 
@@ -85,6 +91,10 @@ struct WindowEnv {
     bool trayAvailable = true;
     // Qt's own texts, selected again after a language change; null: left as they are.
     QtTranslations* qtTexts = nullptr;
+    // The port of the lighting SDK server to start with the window; 0: off.
+    std::uint16_t sdkPort = 0;
+    // The D-Bus address logind's sleep signal is heard on; empty: the system bus.
+    QString systemBus;
 };
 
 // Positions of the window's elements, from the options and the current sensor.
@@ -104,6 +114,13 @@ public:
     static constexpr int kUsedHeaders = 4;
     static constexpr int kDevListId = 256;
     static constexpr int kAutoSwitchMs = 1300;
+    // A change that reached a device is saved once no further one came for this long
+    // (a slider's stream of changes is one save).
+    static constexpr int kSaveQuietMs = 400;
+    // Ticks of the automatic switch without the linked program before the profile that
+    // was current before the switch comes back (a program that restarts at once, or a
+    // process list read while it changes, is not an end).
+    static constexpr int kSwitchBackTicks = 2;
     // The window menu's last item; empty: the item and its separator are left out.
     static constexpr const char* kAboutItem = "&About Quobel...";
 
@@ -128,16 +145,29 @@ public:
     [[nodiscard]] Log& GetLog() override;
     [[nodiscard]] QWidget* Window() override { return this; }
 
+    // The lighting SDK server on 127.0.0.1:port (the next port when it is taken, said on
+    // standard error and in the log). Its clients' changes come to OnSdkChange by queued
+    // calls. False (with the reason on standard error) when it cannot listen.
+    bool StartSdkServer(std::uint16_t port);
+    void StopSdkServer();
+    // The port served; 0 while the server is off.
+    [[nodiscard]] std::uint16_t SdkServerPort() const;
+    // The driver settings' switch: on serves the port of the command line or of [OPT].
+    void SetSdkServer(bool on);
+
     // The tray's double click, a second start: shows the window (profiles reloaded
     // when it was hidden).
     void OnConfig();
+    // The tray icon was clicked (QSystemTrayIcon::ActivationReason).
+    void OnTrayActivated(int reason);
     // Closes the macro editor and open message boxes, then the window.
     void Exit();
     void SelectProfile(std::uint32_t id);
     void ShowKind(DeviceKind kind);
     void ExpandSection(int index);
     void ReloadTexts();
-    void ReloadSkin();
+    // False (nothing changed) when the selected skin has no main_nr.png.
+    bool ReloadSkin();
     // Changes the shared configuration while no device thread reads its description.
     void ChangeConfig(const std::function<void(Config&)>& change);
     // After the selected language changed: its texts, Qt's texts, ReloadTexts.
@@ -149,6 +179,16 @@ public:
     [[nodiscard]] const QString& PlayingSound() const { return m_szPlaying; }
     // One tick of the automatic profile switch.
     void AutoSwitch();
+    // A change reached a device (or must outlive the window): the profiles are saved
+    // after a quiet time.
+    void ScheduleSave();
+    // Saves now what changed since the last save: the pages' state, the profiles and
+    // the current id (session end, close, a signal to end).
+    void FlushSave();
+    [[nodiscard]] bool SavePending() const { return m_saveTimer.isActive(); }
+    // Writes pro.dct and curid.dct where they differ from what was last loaded or
+    // saved; nothing before the profiles were loaded (a window started hidden).
+    void SaveProfileFiles();
     // UM_KEYCLICK, UM_KEYRCLICK and UM_LEDMODE of the keyboard pages.
     void OnKeyClick(int slot);
     void OnKeyRClick(int slot);
@@ -213,9 +253,17 @@ public:
 
     static std::size_t Index(DeviceKind kind) { return static_cast<std::size_t>(kind) - 1; }
 
+    // Reads a present device back on its apply thread and writes the current profile
+    // again when the device does not hold it (VerifyOnArrival; device/verify.h).
+    void CheckDevice(DeviceKind kind);
+    // The same for every present device (start-up, resume).
+    void CheckPresentDevices();
+
 signals:
     // The window has closed for good; the application ends.
     void closed();
+    // A device was read back (kind as DeviceKind); reapplied: it did not hold the profile.
+    void deviceChecked(int kind, bool reapplied);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -228,6 +276,12 @@ protected:
 private:
     class QueuedReporter;
 
+    // The apply threads' check results reach this thread; the resume signal is heard.
+    void WatchDeviceChecks();
+    // The no-access message with the command that installs the udev rule, and where
+    // pkexec exists, the offer to run it.
+    void OfferUdevRule(const QStringList& kinds);
+
     bool CreateDevices();
     bool Build();
     void BuildButtons();
@@ -236,6 +290,9 @@ private:
     void BuildPadPages();
     void BuildDeviceList();
     void AddDeviceListItem(DeviceKind kind, bool select);
+    // The kind's device-list caption, greyed with "not connected" while its device is not.
+    void MarkDeviceItem(DeviceKind kind);
+    [[nodiscard]] bool Connected(DeviceKind kind);
     // The pages and device-list item of a kind first found after start.
     void AddKindPages(DeviceKind kind);
     void ApplyShape();
@@ -262,7 +319,8 @@ private:
     void StorePages(DeviceKind kind);
     // Runs the progress window over an apply of kind's thread; false when nothing ran.
     bool RunProgressApply(DeviceKind kind);
-    void SaveProfileFiles();
+    // Switches to a profile as the automatic switch does: written to the devices at once.
+    void AutoSelect(std::uint32_t id);
     void OnApply();
     void OnRestore();
     void OnMacro();
@@ -280,6 +338,9 @@ private:
     void StartMacroScan();
     void OnMacrosLoaded(MacroList list);
     void AfterMacros(std::function<void()> f);
+    // A lighting SDK client's change, on the window's thread: made to the current
+    // profile, shown on the pages, written through the apply thread, stored on save.
+    void OnSdkChange(DeviceKind kind, const ProfileChange& change, std::uint32_t flags, bool save);
     [[nodiscard]] QString Text(const char* id) const;
     void Info(const QString& text);
     CPngBtn* MakeButton(const QRect& r, const char* base, const char* over, const char* down, const QString& caption);
@@ -304,6 +365,11 @@ private:
     std::array<DevicePair, 3> m_devs;
     std::array<std::unique_ptr<DeviceApplyTarget>, 3> m_targets;
     std::unique_ptr<ApplyThreads> m_threads;  // after the targets: stopped before they go
+    // The lighting SDK server; stopped before the apply threads.
+    std::unique_ptr<sdk::Host> m_sdkHost;
+    std::unique_ptr<sdk::Server> m_sdkServer;
+    unsigned m_nSdkStale = 0;  // kinds whose pages a queued refresh brings up to date
+    SleepWatch* m_pSleepWatch = nullptr;  // child: logind's resume signal
     unsigned m_nPresent = 0;                  // bit 0 mouse, 1 keyboard, 2 pad
     // The same bits: kinds that get pages, kinds whose pages exist, and kinds whose
     // pages missed a profile change while hidden.
@@ -343,6 +409,15 @@ private:
     std::unique_ptr<LoopingSound> m_pSound;  // made with the first sound played
     QString m_szPlaying;
     QTimer m_autoSwitch;
+    QTimer m_saveTimer;
+    bool m_bProfilesLoaded = false;
+    std::vector<std::uint8_t> m_savedImage;  // pro.dct as last loaded or saved
+    std::uint32_t m_savedCurId = 0;          // curid.dct as last loaded or saved
+    // The automatic switch: the profile it switched to (0: none), the one that was
+    // current before, and the ticks since the linked program was last seen.
+    std::uint32_t m_autoTo = 0;
+    std::uint32_t m_autoFrom = 0;
+    int m_nAutoGone = 0;
     QPoint m_ptDrag;
     bool m_bDragging = false;
     bool m_bPainted = false;  // the first paint has been marked

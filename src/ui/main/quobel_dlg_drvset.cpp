@@ -30,10 +30,11 @@ void CQuobelDlg::ReloadLanguage() {
     const Config& cfg = *m_env.config;
     m_env.texts->Load(TextFilePath(cfg));
     const GVar& g = cfg.gVar;
-    if (m_env.qtTexts && g.nLangNum > 0 && g.nLangIndex >= 0 && g.nLangIndex < g.nLangNum) {
-        const QString lang = QString::fromStdString(g.LangTable[static_cast<std::size_t>(g.nLangIndex)].szFolder);
-        if (!m_env.qtTexts->Select(lang)) LogPrint("No Qt translation for %s", qPrintable(lang));
+    const std::string lang = LanguageFolder(g);
+    if (m_env.qtTexts && !lang.empty() && !m_env.qtTexts->Select(QString::fromStdString(lang))) {
+        LogPrint("No Qt translation for %s", lang.c_str());
     }
+    SelectLanguageFace(lang);
     ReloadTexts();
 }
 
@@ -57,6 +58,8 @@ void CQuobelDlg::OnDriverSettings() {
     dlg.Init();
     const int r = m_env.modals->Exec(dlg);
     if (r == 1) {
+        // The sound or the linked program is the profile's: kept without an apply.
+        SaveProfileFiles();
         if (const ProfileData* p = m_profiles.Current()) {
             StopSound();
             const ProfileSound s = SoundOnSelect(*p, m_ctx.gvar->bPlaySound != 0);

@@ -8,11 +8,13 @@
 
 #include "base/log.h"
 #include "config/device_ident.h"
+#include "device/device_status.h"
 #include "profile/profile_defaults.h"
 #include "ui/main/device_behavior.h"
 #include "ui/main/quobel_dlg.h"
 #include "ui/pages/dpi_dlg.h"
 #include "ui/pages/key_ms_dlg.h"
+#include "ui/pages/rate_dlg.h"
 #include "ui/skin/notify_dlg.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/tree_ctrl.h"
@@ -75,6 +77,7 @@ void CQuobelDlg::OnDeviceChange(const DeviceEvent& event) {
         LogPrint("%s", kOutText[i]);
         if (m_arrival[i]) m_arrival[i]->stop();
         if (CHidDrv* drv = Transport(*kind)) drv->ClearHandle();
+        MarkDeviceItem(*kind);
     }
     // Whatever was removed: is any device still open?
     for (DeviceKind k : kDeviceKinds) {
@@ -90,7 +93,12 @@ void CQuobelDlg::ArrivalAttempt(DeviceKind kind) {
     const bool found = drv && drv->FindDev() == 1;
     if (found || m_nArrivalTries[i] >= kArrivalTries) m_arrival[i]->stop();
     if (!found) {
-        if (m_nArrivalTries[i] >= kArrivalTries) LogPrint("%s: not opened after %d tries", kInText[i], kArrivalTries);
+        if (m_nArrivalTries[i] >= kArrivalTries && drv) {
+            const DeviceIdent id = IdentOf(*m_env.config, kind);
+            const std::string note =
+                drv->Env().hid ? HolderNote(DeviceHolders(*drv->Env().hid, id.vid, id.pid)) : std::string();
+            LogPrint("%s: not opened after %d tries. %s", kInText[i], kArrivalTries, note.c_str());
+        }
         return;
     }
     OnDeviceOpened(kind);
@@ -105,7 +113,10 @@ void CQuobelDlg::OnDeviceOpened(DeviceKind kind) {
         m_threads->StartApplyThread(kind, *m_targets[i]);
     }
     AddKindPages(kind);
+    MarkDeviceItem(kind);
     if (kind == DeviceKind::Mouse) SensorAutoSwitch();
+    // A device that comes back may have lost what it held.
+    CheckDevice(kind);
 }
 
 void CQuobelDlg::AddKindPages(DeviceKind kind) {
@@ -142,6 +153,8 @@ void CQuobelDlg::SensorAutoSwitch() {
         m_pDpi->LayoutForSensor();
         m_pDpi->RefreshFromProfile();
     }
+    // The new sensor's rates.
+    if (m_pRate) m_pRate->RefreshFromProfile();
     if (m_selKind == DeviceKind::Mouse) {
         PlaceMacroButton(DeviceKind::Mouse);
         ExpandSection(m_nExpanded);

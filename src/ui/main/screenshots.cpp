@@ -12,6 +12,7 @@
 #include "ui/main/screenshots.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QDir>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "config/device_ident.h"
 #include "config/options.h"
 #include "macro/macro_file.h"
 #include "macro/macro_folder.h"
@@ -68,6 +70,12 @@ QWidget* SelectKind(Shot& s, DeviceKind kind) {
 QWidget* MainMouse(Shot& s) { return SelectKind(s, DeviceKind::Mouse); }
 QWidget* MainKeyboard(Shot& s) { return SelectKind(s, DeviceKind::Keyboard); }
 QWidget* MainPad(Shot& s) { return SelectKind(s, DeviceKind::Pad); }
+// The keyboard unplugged: its list item greyed and marked "not connected".
+QWidget* MainUnplugged(Shot& s) {
+    const DeviceIdent id = IdentOf(s.wnd.Cfg(), DeviceKind::Keyboard);
+    s.wnd.OnDeviceChange({DeviceEvent::Type::Removal, "USB#" + FormatPathFilter(id.vid, id.pid, false) + "#shot"});
+    return SelectKind(s, DeviceKind::Mouse);
+}
 
 // The keyboard in key-function mode with F1 given another function; with fn, the Fn
 // key held, the Fn layer shown and F1's Fn function changed.
@@ -233,16 +241,25 @@ CMacroDlg* MacroEditor(Shot& s, QWidget* parent) {
     return dlg;
 }
 
-// The editor as it shows on screen: the colour key cut away, and with the insert menu
-// open (a window of its own) drawn over it.
-QWidget* MacroShot(Shot& s, bool with_menu) {
+enum class MacroMenu { kNone, kInsert, kTree };
+
+// The editor as it shows on screen: the colour key cut away, and with the insert menu or
+// the macro tree's context menu open (a window of its own) drawn over it.
+QWidget* MacroShot(Shot& s, MacroMenu which) {
     auto holder = std::make_unique<QLabel>();
     holder->setAttribute(Qt::WA_TranslucentBackground);
     CMacroDlg* dlg = MacroEditor(s, holder.get());
     dlg->show();
     CSkinMenu* menu = nullptr;
-    if (with_menu && dlg->InsertButton()) {
+    if (which == MacroMenu::kInsert && dlg->InsertButton()) {
         dlg->InsertButton()->click();
+        menu = CSkinMenu::OpenMenu();
+    }
+    CTreeCtrlEx* tree = dlg->MacroTreeCtrl();
+    if (which == MacroMenu::kTree && tree && tree->Selected()) {
+        // A right click on the selected macro: the menu opens at the pointer.
+        QCursor::setPos(tree->mapToGlobal(tree->ItemRect(tree->Selected()).center()));
+        emit tree->TreeItemRClick(CMacroDlg::kMacroTreeId, tree->Selected());
         menu = CSkinMenu::OpenMenu();
     }
     const QRect menu_at = menu ? QRect(menu->pos() - dlg->pos(), menu->size()) : QRect();
@@ -271,11 +288,16 @@ QWidget* MacroShot(Shot& s, bool with_menu) {
     return w;
 }
 
-QWidget* MacroEditorShot(Shot& s) { return MacroShot(s, false); }
+QWidget* MacroEditorShot(Shot& s) { return MacroShot(s, MacroMenu::kNone); }
 
 QWidget* MacroMenuShot(Shot& s) {
     s.wnd.Cfg().gVar.bMacroHasMsKey = 0x7F;  // every mouse entry in the menu
-    return MacroShot(s, true);
+    return MacroShot(s, MacroMenu::kInsert);
+}
+
+QWidget* MacroTreeMenuShot(Shot& s) {
+    s.wnd.Cfg().gVar.nMacroDir = 1;  // the group entries too
+    return MacroShot(s, MacroMenu::kTree);
 }
 
 // ---- mouse buttons ----
@@ -407,6 +429,7 @@ constexpr ScreenshotState kStates[] = {
     {"main-mouse", MainMouse},
     {"main-keyboard", MainKeyboard},
     {"main-pad", MainPad},
+    {"main-unplugged", MainUnplugged},
     {"main-keyboard-keys", MainKeyboardMain},
     {"main-keyboard-fn", MainKeyboardFn},
     {"progress", Progress},
@@ -427,6 +450,7 @@ constexpr ScreenshotState kStates[] = {
     {"fire-key", FireKey},
     {"macro-editor", MacroEditorShot},
     {"macro-menu", MacroMenuShot},
+    {"macro-tree-menu", MacroTreeMenuShot},
     {"kb-lighting", KbEffect},
     {"kb-perkey", KbPerKey},
     {"kb-preview-2", KbPreview<2>},
@@ -443,28 +467,36 @@ constexpr ScreenshotState kStates[] = {
 
 std::span<const ScreenshotState> ScreenshotStates() { return kStates; }
 
+QPixmap RenderState(const ScreenshotState& st, const std::function<std::unique_ptr<CQuobelDlg>()>& make_window,
+                    const char** why) {
+    std::unique_ptr<CQuobelDlg> wnd = make_window();
+    if (!wnd) {
+        *why = "the window did not start";
+        return {};
+    }
+    wnd->show();
+    Shot shot{*wnd, nullptr};
+    QWidget* target = st.setup(shot);
+    if (target && target != wnd.get()) target->show();
+    QPixmap picture = target ? target->grab() : QPixmap();
+    if (picture.isNull()) *why = "no picture";
+    shot.owned.reset();
+    return picture;
+}
+
 int RenderScreenshots(const QString& dir, const std::function<std::unique_ptr<CQuobelDlg>()>& make_window) {
     QDir().mkpath(dir);
     int failures = 0;
     for (const ScreenshotState& st : kStates) {
-        std::unique_ptr<CQuobelDlg> wnd = make_window();
-        if (!wnd) {
-            std::fprintf(stderr, "%s: the window did not start\n", st.name);
-            ++failures;
-            continue;
-        }
-        wnd->show();
-        Shot shot{*wnd, nullptr};
-        QWidget* target = st.setup(shot);
-        if (target && target != wnd.get()) target->show();
+        const char* why = "";
+        const QPixmap picture = RenderState(st, make_window, &why);
         const QString path = QDir(dir).filePath(QString::fromLatin1(st.name) + ".png");
-        if (!target || !target->grab().save(path)) {
-            std::fprintf(stderr, "%s: no picture\n", st.name);
+        if (picture.isNull() || !picture.save(path)) {
+            std::fprintf(stderr, "%s: %s\n", st.name, picture.isNull() ? why : "cannot be saved");
             ++failures;
             continue;
         }
         std::printf("%s\n", qPrintable(path));
-        shot.owned.reset();
     }
     return failures;
 }

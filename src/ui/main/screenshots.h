@@ -1,9 +1,9 @@
 #pragma once
 // The named states that `quobel --screenshot DIR` renders, one PNG each.
 
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 #include <span>
@@ -29,6 +29,11 @@ struct ScreenshotState {
 
 // Every state, in the order they are rendered.
 [[nodiscard]] std::span<const ScreenshotState> ScreenshotStates();
+
+// Puts a fresh window from make_window into the state and photographs it; a null
+// picture (and *why) when the window or the state failed.
+QPixmap RenderState(const ScreenshotState& state, const std::function<std::unique_ptr<CQuobelDlg>()>& make_window,
+                    const char** why);
 
 // Renders each state into dir/<name>.png. make_window builds a fresh window that has
 // run OnInitDialog (null: the state fails). Returns the number of failures.

@@ -2,6 +2,7 @@
 
 #include <QLocalSocket>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace quobel {
@@ -24,6 +25,12 @@ bool SingleInstance::Acquire() {
         QLocalSocket probe;
         probe.connectToServer(m_name);
         if (probe.waitForConnected(kConnectMs)) {
+            // The process that answers, for the log.
+            ucred cred{};
+            socklen_t len = sizeof cred;
+            if (getsockopt(static_cast<int>(probe.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0) {
+                m_nOwnerPid = cred.pid;
+            }
             probe.write(kActivate);
             probe.waitForBytesWritten(kConnectMs);
             probe.disconnectFromServer();

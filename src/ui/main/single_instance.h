@@ -23,6 +23,9 @@ public:
     // instance answered: it has been asked to show itself.
     bool Acquire();
     [[nodiscard]] QString ServerName() const { return m_name; }
+    // After Acquire answered false: the process id of the instance that answered; 0
+    // when the system did not tell.
+    [[nodiscard]] long long OwnerPid() const { return m_nOwnerPid; }
 
     // The name for a tc_mutex text and a user id.
     [[nodiscard]] static QString NameFor(const QString& mutex_text, unsigned uid);
@@ -36,6 +39,7 @@ private:
 
     QString m_name;
     QLocalServer m_server;
+    long long m_nOwnerPid = 0;
 };
 
 }  // namespace quobel

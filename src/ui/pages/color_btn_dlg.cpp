@@ -1,5 +1,6 @@
 #include "ui/pages/color_btn_dlg.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -14,18 +15,62 @@ namespace quobel {
 
 CColorBtnDlg::CColorBtnDlg(PageHost& host, QWidget* parent, int id) : QWidget(parent), m_host(host), m_nId(id) {
     resize(12, 12);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void CColorBtnDlg::SetColor(Colour c) {
     if (c == m_clr) return;
     m_clr = c;
     update();
+    NotifyValueChanged(this);
 }
 
 void CColorBtnDlg::SetChecked(bool checked) {
     if (checked == m_bChecked) return;
     m_bChecked = checked;
     update();
+    NotifyStateChanged(this);
+}
+
+AccessibleInfo CColorBtnDlg::AccessibleSelf() const {
+    AccessibleInfo info;
+    info.role = QAccessible::Button;
+    info.name = m_host.Skin().Text("tc_ms8");
+    info.value = m_bNone ? QString() : ColourText(m_clr);
+    info.checkable = true;
+    info.checked = m_bChecked;
+    return info;
+}
+
+void CColorBtnDlg::PressAccessible() {
+    if (m_nOpenMode == kSingleClick) {
+        OpenPicker();
+        return;
+    }
+    emit ColorChanged(!m_bChecked, m_nId);
+}
+
+void CColorBtnDlg::keyPressEvent(QKeyEvent* event) {
+    const int k = event->key();
+    if ((k == Qt::Key_Return || k == Qt::Key_Enter) && m_nOpenMode != kNever) {
+        if (!event->isAutoRepeat()) OpenPicker();
+        return;
+    }
+    if (!PressOnKey(*this, event)) QWidget::keyPressEvent(event);
+}
+
+void CColorBtnDlg::keyReleaseEvent(QKeyEvent* event) {
+    if (!PressOnKey(*this, event)) QWidget::keyReleaseEvent(event);
+}
+
+void CColorBtnDlg::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void CColorBtnDlg::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void CColorBtnDlg::SetFramed(bool framed) {
@@ -67,6 +112,7 @@ void CColorBtnDlg::paintEvent(QPaintEvent*) {
         p.setBrush(Qt::NoBrush);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+    DrawFocusMark(p, *this, m_host.Skin());
 }
 
 bool CColorBtnDlg::OpenPicker() {

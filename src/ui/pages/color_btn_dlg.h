@@ -9,12 +9,13 @@
 #include <QWidget>
 
 #include "base/geometry.h"
+#include "ui/skin/accessible.h"
 
 namespace quobel {
 
 class PageHost;
 
-class CColorBtnDlg : public QWidget {
+class CColorBtnDlg : public QWidget, public AccessibleControl {
     Q_OBJECT
 public:
     enum OpenMode { kNever = 0, kSingleClick = 1, kDoubleClick = 2 };
@@ -41,6 +42,10 @@ public:
     // Opens the picker as a click of the open mode does; true when a colour was chosen.
     bool OpenPicker();
 
+    // A button whose value is its colour ("#rrggbb", or none); a press is a click.
+    [[nodiscard]] AccessibleInfo AccessibleSelf() const override;
+    void PressAccessible() override;
+
 signals:
     // UM_COLORCHANGED: check = the state the parent should set.
     void ColorChanged(bool check, int id);
@@ -52,6 +57,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Space clicks the swatch, Enter opens its picker (the keyboard's double click).
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     PageHost& m_host;

@@ -1,12 +1,17 @@
 #include "ui/pages/color_panel_dlg.h"
 
-#include <QLinearGradient>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "ui/modals.h"
 #include "ui/pages/page.h"
+#include "ui/skin/caption.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/png_btn.h"
 
 namespace quobel {
@@ -34,8 +39,7 @@ QImage PanelFace() {
     p.drawRect(img.rect().adjusted(0, 0, -1, -1));
     for (int r = 0; r < CColorPanelDlg::kRows; ++r) {
         for (int c = 0; c < CColorPanelDlg::kCols; ++c) {
-            p.fillRect(CColorPanelDlg::CellRect(r, c),
-                       FromArgb(0xFF000000 | kPresets[static_cast<std::size_t>(r * CColorPanelDlg::kCols + c)]));
+            p.fillRect(CColorPanelDlg::CellRect(r, c), ToQColor(CColorPanelDlg::CellColour(r, c)));
         }
     }
     const QRect sr = CColorPanelDlg::SpectrumRect();
@@ -57,6 +61,93 @@ QRect FieldRect(int i) { return {300, 110 + 28 * i, 55, 20}; }
 
 QRect CColorPanelDlg::CellRect(int row, int col) { return {30 + 30 * col, 25 + 29 * row, 20, 19}; }
 
+Colour CColorPanelDlg::CellColour(int row, int col) {
+    const std::uint32_t p = kPresets[static_cast<std::size_t>(row * kCols + col)];
+    return Rgb((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+CColorGrid::CColorGrid(CColorPanelDlg& panel, const SkinContext& ctx)
+    : QWidget(&panel), m_panel(panel), m_ctx(ctx) {
+    // Room around the cells for the focus mark.
+    setGeometry(CColorPanelDlg::CellRect(0, 0)
+                    .united(CColorPanelDlg::CellRect(CColorPanelDlg::kRows - 1, CColorPanelDlg::kCols - 1))
+                    .adjusted(-3, -3, 3, 3));
+    // The panel picks what the pointer releases on, from its face's pixels.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(ctx.Text("tc_ms8"));
+    // The keyboard starts on the preset the panel opened with, if it is one.
+    for (int i = 0; i < AccessiblePartCount(); ++i) {
+        if (AccessiblePart(i).selected) {
+            m_nCur = i;
+            break;
+        }
+    }
+}
+
+QRect CColorGrid::CellRect(int index) const {
+    return CColorPanelDlg::CellRect(index / CColorPanelDlg::kCols, index % CColorPanelDlg::kCols).translated(-pos());
+}
+
+int CColorGrid::AccessiblePartCount() const { return CColorPanelDlg::kRows * CColorPanelDlg::kCols; }
+
+AccessibleInfo CColorGrid::AccessiblePart(int index) const {
+    AccessibleInfo info;
+    const Colour c = CColorPanelDlg::CellColour(index / CColorPanelDlg::kCols, index % CColorPanelDlg::kCols);
+    info.name = ColourText(c);
+    info.rect = CellRect(index);
+    info.selected = c == m_panel.Current();
+    info.current = index == m_nCur;
+    return info;
+}
+
+void CColorGrid::SetCurrentCell(int index) {
+    m_nCur = index;
+    update();
+}
+
+void CColorGrid::PressAccessiblePart(int index) {
+    if (index >= 0 && index < AccessiblePartCount()) m_panel.PickAt(CellRect(index).center() + pos());
+}
+
+void CColorGrid::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    DrawFocusMark(p, *this, m_ctx, CellRect(m_nCur).adjusted(-2, -2, 2, 2));
+}
+
+void CColorGrid::keyPressEvent(QKeyEvent* event) {
+    int row = m_nCur / CColorPanelDlg::kCols;
+    int col = m_nCur % CColorPanelDlg::kCols;
+    switch (event->key()) {
+    case Qt::Key_Left: col = std::max(col - 1, 0); break;
+    case Qt::Key_Right: col = std::min(col + 1, CColorPanelDlg::kCols - 1); break;
+    case Qt::Key_Up: row = std::max(row - 1, 0); break;
+    case Qt::Key_Down: row = std::min(row + 1, CColorPanelDlg::kRows - 1); break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat()) PressAccessiblePart(m_nCur);
+        event->accept();
+        return;
+    default: QWidget::keyPressEvent(event); return;  // Escape goes on to the panel
+    }
+    event->accept();
+    const int next = row * CColorPanelDlg::kCols + col;
+    if (next == m_nCur) return;
+    SetCurrentCell(next);
+    NotifyPartFocus(this, next);
+}
+
+void CColorGrid::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void CColorGrid::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
+}
+
 CColorPanelDlg::CColorPanelDlg(PageHost& host, QWidget* parent, Colour initial)
     : CSkinDlg(host.Skin(), parent), m_host(host), m_clr(initial) {
     setWindowTitle(QStringLiteral("QuobelMsgTopWindow"));
@@ -68,13 +159,21 @@ CColorPanelDlg::CColorPanelDlg(PageHost& host, QWidget* parent, Colour initial)
         e->setFrame(false);
         e->setAlignment(Qt::AlignCenter);
         e->setStyleSheet(QStringLiteral("QLineEdit { background: #262626; color: #e6e6e6; border: 1px solid #3a3a3a; }"));
+        static constexpr std::array<const char*, 3> kChannels = {"Red", "Green", "Blue"};
+        if (i < kChannels.size()) e->setAccessibleName(QString::fromLatin1(kChannels[i]));
         connect(e, &QLineEdit::textEdited, this, &CColorPanelDlg::OnEdited);
         m_fields[i] = e;
     }
     ShowFields();
+    m_pGrid = new CColorGrid(*this, m_ctx);
     m_pClose = CPngBtn::Create(m_ctx, this, m_imgBkg, QPoint(350, 5), QStringLiteral("exit_nr.png"),
                                QStringLiteral("exit_ov.png"), QStringLiteral("exit_ov.png"), CPngBtn::kPush, false, {});
-    if (m_pClose) connect(m_pClose, &CPngBtn::clicked, this, [this] { done(2); });
+    if (m_pClose) {
+        m_pClose->setAccessibleName(QString::fromLatin1(kNameClose));
+        connect(m_pClose, &CPngBtn::clicked, this, [this] { done(2); });
+    }
+    SetEscapeButton(m_pClose);
+    setAccessibleName(m_ctx.Text("tc_ms8"));
     m_pOk = CPngBtn::Create(m_ctx, this, m_imgBkg, QPoint(275, 221), QStringLiteral("btn_nr.png"),
                             QStringLiteral("btn_ov.png"), QStringLiteral("btn_ov.png"), CPngBtn::kPush, false,
                             m_ctx.Text("tc_ok"));
@@ -144,8 +243,8 @@ void CColorPanelDlg::paintEvent(QPaintEvent* event) {
     static const std::array<const char*, 3> labels = {"R", "G", "B"};
     for (int i = 0; i < 3; ++i) {
         const QRect f = FieldRect(i);
-        p.drawText(QRect(f.left() - 20, f.top(), 15, f.height()), Qt::AlignCenter,
-                   QString::fromLatin1(labels[static_cast<std::size_t>(i)]));
+        (void)DrawCaption(p, QRect(f.left() - 20, f.top(), 15, f.height()), Qt::AlignCenter,
+                          QString::fromLatin1(labels[static_cast<std::size_t>(i)]));
     }
 }
 
@@ -158,10 +257,17 @@ void CColorPanelDlg::mouseReleaseEvent(QMouseEvent* event) {
     CSkinDlg::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || !m_bPressed) return;
     m_bPressed = false;
-    const QPoint at = event->position().toPoint();
+    PickAt(event->position().toPoint());
+}
+
+void CColorPanelDlg::PickAt(QPoint at) {
     bool pickable = SpectrumRect().contains(at);
     for (int r = 0; r < kRows && !pickable; ++r) {
-        for (int c = 0; c < kCols && !pickable; ++c) pickable = CellRect(r, c).contains(at);
+        for (int c = 0; c < kCols && !pickable; ++c) {
+            pickable = CellRect(r, c).contains(at);
+            // The keyboard goes on from the preset the pointer picked.
+            if (pickable && m_pGrid) m_pGrid->SetCurrentCell(r * kCols + c);
+        }
     }
     if (!pickable) return;
     const QRgb px = m_imgBkg.pixel(at);

@@ -8,14 +8,43 @@
 #include <optional>
 
 #include "base/geometry.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/skin_dlg.h"
 
 class QLineEdit;
 
 namespace quobel {
 
+class CColorPanelDlg;
 class CPngBtn;
 class PageHost;
+
+// The preset grid's keyboard and reader side: it lies over the cells the panel's face
+// draws, lets the pointer through to the panel, and moves a current cell by the arrows.
+class CColorGrid : public QWidget, public AccessibleParts {
+public:
+    CColorGrid(CColorPanelDlg& panel, const SkinContext& ctx);
+
+    void SetCurrentCell(int index);
+
+    [[nodiscard]] QAccessible::Role AccessibleContainerRole() const override { return QAccessible::List; }
+    [[nodiscard]] int AccessiblePartCount() const override;
+    [[nodiscard]] AccessibleInfo AccessiblePart(int index) const override;
+    void PressAccessiblePart(int index) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    [[nodiscard]] QRect CellRect(int index) const;
+
+    CColorPanelDlg& m_panel;
+    const SkinContext& m_ctx;
+    int m_nCur = 0;
+};
 
 class CColorPanelDlg : public CSkinDlg {
     Q_OBJECT
@@ -39,6 +68,10 @@ public:
     [[nodiscard]] static QRect CellRect(int row, int col);
     [[nodiscard]] static QRect SpectrumRect() { return {30, 185, 230, 60}; }
     [[nodiscard]] static QRect PreviewRect() { return {292, 25, 70, 70}; }
+    // The colour a preset cell shows.
+    [[nodiscard]] static Colour CellColour(int row, int col);
+    // Picks the colour under a point of the grid or the spectrum, as a release there does.
+    void PickAt(QPoint at);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,6 +90,7 @@ private:
     std::array<QLineEdit*, 3> m_fields{};
     CPngBtn* m_pOk = nullptr;
     CPngBtn* m_pClose = nullptr;
+    CColorGrid* m_pGrid = nullptr;
     bool m_bPressed = false;
 };
 

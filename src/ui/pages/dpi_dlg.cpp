@@ -1,8 +1,8 @@
 #include "ui/pages/dpi_dlg.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-
 #include <algorithm>
 
 #include "config/mouse_desc.h"
@@ -11,6 +11,7 @@
 #include "ui/modals.h"
 #include "ui/pages/color_btn_dlg.h"
 #include "ui/pages/mouse_page_ground.h"
+#include "ui/skin/caption.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/png_slider.h"
 #include "ui/skin/skin_menu.h"
@@ -35,9 +36,9 @@ const QRect kCurrentText(kRightX, 218, kRightW, 36);
 // Windows-style rectangles of the row layout (left, top, right, bottom).
 QRect R(int l, int t, int r, int b) { return QRect(QPoint(l, t), QPoint(r - 1, b - 1)); }
 
-QFont RowFont(const QFont& base) {
+QFont RowFont(const QFont& base, int px) {
     QFont f = base;
-    f.setPixelSize(10);
+    f.setPixelSize(px);
     return f;
 }
 
@@ -48,6 +49,35 @@ QFont RowFont(const QFont& base) {
 CDpiGridDlg::CDpiGridDlg(const SkinContext& ctx, int index, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_nIndex(index) {
     resize(kSize, kSize);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+AccessibleInfo CDpiGridDlg::AccessibleSelf() const {
+    AccessibleInfo info;
+    info.role = QAccessible::RadioButton;
+    info.name = QStringLiteral("DPI %1").arg(m_nIndex + 1);
+    info.value = m_bXY ? QStringLiteral("%1 / %2").arg(m_nX).arg(m_nY) : QString::number(m_nX);
+    info.checkable = true;
+    info.checked = m_bFocus;
+    return info;
+}
+
+void CDpiGridDlg::keyPressEvent(QKeyEvent* event) {
+    if (!PressOnKey(*this, event)) QWidget::keyPressEvent(event);
+}
+
+void CDpiGridDlg::keyReleaseEvent(QKeyEvent* event) {
+    if (!PressOnKey(*this, event)) QWidget::keyReleaseEvent(event);
+}
+
+void CDpiGridDlg::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void CDpiGridDlg::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void CDpiGridDlg::SetPictures(const QImage& normal, const QImage& focused) {
@@ -71,12 +101,14 @@ void CDpiGridDlg::SetValues(int x, int y) {
     m_nX = x;
     m_nY = y;
     update();
+    NotifyValueChanged(this);
 }
 
 void CDpiGridDlg::SetFocusRow(bool focus) {
     if (focus == m_bFocus) return;
     m_bFocus = focus;
     update();
+    NotifyStateChanged(this);
 }
 
 void CDpiGridDlg::SetCurrent(bool current) {
@@ -102,22 +134,28 @@ void CDpiGridDlg::paintEvent(QPaintEvent*) {
     m_ground.Draw(p);
     const QImage& picture = m_bFocus ? m_imgFocus : m_imgNormal;
     if (!picture.isNull()) p.drawImage(0, 0, picture);
-    p.setFont(RowFont(m_ctx.font));
     const QColor text = m_bFocus ? QColor(Qt::white) : ToQColor(m_ctx.gvar->clrTxt, m_bOff ? 90 : 255);
-    const QColor value = m_bCurrent ? ToQColor(0x0000FF, m_bOff ? 90 : 255) : text;
+    // The level the mouse uses now: the accent colour in bold, white on the focus picture.
+    const QColor value = m_bCurrent && !m_bFocus ? ToQColor(m_ctx.gvar->clrBtnTxtDn, m_bOff ? 90 : 255) : text;
+    const QFont label_font = RowFont(m_ctx.font, m_bXY ? 11 : 12);
+    QFont value_font = RowFont(m_ctx.font, m_bXY ? 12 : 13);
+    value_font.setBold(m_bCurrent);
     const int flags = Qt::AlignCenter | Qt::TextSingleLine;
+    p.setFont(label_font);
+    p.setPen(text);
     if (m_bXY) {
-        p.setPen(text);
         p.drawText(R(2, 0, 40, 13), flags, QString::number(m_nIndex + 1));
+        p.setFont(value_font);
         p.setPen(value);
-        p.drawText(R(5, 13, 38, 26), flags, QString::number(m_nX));
-        p.drawText(R(5, 28, 38, 41), flags, QString::number(m_nY));
+        p.drawText(R(2, 13, 41, 27), flags, QString::number(m_nX));
+        p.drawText(R(2, 27, 41, 41), flags, QString::number(m_nY));
     } else {
-        p.setPen(text);
         p.drawText(R(2, 2, 40, 20), flags, QStringLiteral("DPI %1").arg(m_nIndex + 1));
+        p.setFont(value_font);
         p.setPen(value);
-        p.drawText(R(5, 22, 38, 38), flags, QString::number(m_nX));
+        p.drawText(R(2, 21, 41, 39), flags, QString::number(m_nX));
     }
+    DrawFocusMark(p, *this, m_ctx);
 }
 
 void CDpiGridDlg::mousePressEvent(QMouseEvent* event) {
@@ -146,6 +184,7 @@ void CDpiDlg::CreateControls() {
         m_rows[at] = row;
 
         auto* swatch = new CColorBtnDlg(m_host, this, i);
+        swatch->setAccessibleName(QStringLiteral("DPI %1 %2").arg(i + 1).arg(ctx.Text("tc_ms8")));
         swatch->resize(12, 12);
         // The device knows a DPI level's colour by its palette code.
         swatch->SetPickerKind(CColorBtnDlg::kPalette);
@@ -155,11 +194,15 @@ void CDpiDlg::CreateControls() {
         CPngBtn* check = CPngBtn::Create(ctx, this, m_imgBkg, QPoint(0, 0), QStringLiteral("check_nr.png"),
                                          QStringLiteral("check_ov.png"), QStringLiteral("check_dn.png"),
                                          CPngBtn::kCheck, false, {});
-        if (check) connect(check, &CPngBtn::clicked, this, [this, i] { OnCheck(i); });
+        if (check) {
+            check->setAccessibleName(QStringLiteral("DPI %1 %2").arg(i + 1).arg(ctx.Text("tc_ms1")));
+            connect(check, &CPngBtn::clicked, this, [this, i] { OnCheck(i); });
+        }
         m_checks[at] = check;
     }
     m_pX = new CPngSliderBar(ctx, this);
     m_pY = new CPngSliderBar(ctx, this);
+    m_pY->setAccessibleName(ctx.Text("tc_ms11"));
     for (CPngSliderBar* bar : {m_pX, m_pY}) {
         connect(bar, &CPngSliderBar::SliderPos, this, &CDpiDlg::OnSliderPos);
         connect(bar, &CPngSliderBar::SliderDrag, this, &CDpiDlg::OnSliderDrag);
@@ -167,7 +210,10 @@ void CDpiDlg::CreateControls() {
     m_pXY = CPngBtn::Create(ctx, this, m_imgBkg, QPoint(kRightX, kXYButtonY), QStringLiteral("check_nr.png"),
                             QStringLiteral("check_ov.png"), QStringLiteral("check_dn.png"), CPngBtn::kCheck,
                             false, {});
-    if (m_pXY) connect(m_pXY, &CPngBtn::clicked, this, &CDpiDlg::OnXY);
+    if (m_pXY) {
+        m_pXY->setAccessibleName(ctx.Text("tc_ms9"));
+        connect(m_pXY, &CPngBtn::clicked, this, &CDpiDlg::OnXY);
+    }
 }
 
 void CDpiDlg::ReloadSkin() {
@@ -215,7 +261,31 @@ void CDpiDlg::LayoutForSensor() {
     }
     SetupSliders(dpi, sensor);
     PlaceRightColumn();
+    // A focused level the new sensor does not have leaves the focus to one it has: the
+    // sliders never write a hidden level.
+    bool hidden_focus = false;
+    for (int i = m_nLevels; i < kLevels; ++i) {
+        CDpiGridDlg* row = m_rows[static_cast<std::size_t>(i)];
+        hidden_focus = hidden_focus || row->IsFocusRow();
+        row->SetFocusRow(false);
+        if (row->IsCurrent()) row->SetCurrent(false);
+    }
+    if (hidden_focus) FocusRow(EnabledLevelNear(m_nLevels - 1));
     update();
+}
+
+bool CDpiDlg::LevelOn(int i) const {
+    const CPngBtn* c = m_checks[static_cast<std::size_t>(i)];
+    return c == nullptr || c->IsChecked();
+}
+
+int CDpiDlg::EnabledLevelNear(int i) const {
+    for (int d = 0; d < m_nLevels; ++d) {
+        for (int k : {i + d, i - d}) {
+            if (k >= 0 && k < m_nLevels && LevelOn(k)) return k;
+        }
+    }
+    return -1;
 }
 
 void CDpiDlg::SetupSliders(const SensorDpi* dpi, const SensorCfg* sensor) {
@@ -242,12 +312,14 @@ void CDpiDlg::SetupSliders(const SensorDpi* dpi, const SensorCfg* sensor) {
 
 void CDpiDlg::PlaceRightColumn() {
     m_pY->setVisible(Separate() && m_pY->Slider() != nullptr);
+    // One slider sets both axes unless they are separate.
+    m_pX->setAccessibleName(m_host.Skin().Text(Separate() ? "tc_ms10" : "tc_dpi"));
     for (CDpiGridDlg* row : m_rows) row->SetXYLayout(Separate());
     update();
 }
 
 int CDpiDlg::FocusedRow() const {
-    for (int i = 0; i < kLevels; ++i) {
+    for (int i = 0; i < m_nLevels; ++i) {
         if (m_rows[static_cast<std::size_t>(i)]->IsFocusRow()) return i;
     }
     return -1;
@@ -383,6 +455,11 @@ void CDpiDlg::OnCheck(int index) {
     }
     check->SetChecked(!check->IsChecked());
     m_rows[static_cast<std::size_t>(index)]->SetOff(!check->IsChecked());
+    // The sliders leave a level just switched off: they would edit a level the user
+    // cannot focus.
+    if (!check->IsChecked() && FocusedRow() == index) {
+        if (const int k = EnabledLevelNear(index); k >= 0) FocusRow(k);
+    }
     Changed();
 }
 
@@ -424,30 +501,32 @@ void CDpiDlg::paintEvent(QPaintEvent*) {
     QFont title = ctx.font;
     title.setBold(true);
     p.setFont(title);
-    p.drawText(QRect(12, 8, kLineX - 20, 22), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               ctx.Text("tc_dpi"));
+    (void)DrawCaption(p, QRect(12, 8, kLineX - 20, 22), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      ctx.Text("tc_dpi"));
     QFont small = ctx.font;
     small.setPixelSize(10);
     p.setFont(small);
     const int flags = Qt::AlignCenter | Qt::TextSingleLine;
-    if (ms.bShowDpiColor) p.drawText(QRect(kRowX - 34, 28, 44, 15), flags, ctx.Text("tc_ms8"));
-    if (ms.bShowDpiCheck) p.drawText(QRect(kRowX + CDpiGridDlg::kSize - 4, 28, 44, 15), flags, ctx.Text("tc_ms1"));
+    if (ms.bShowDpiColor) (void)DrawCaption(p, QRect(kRowX - 34, 28, 44, 15), flags, ctx.Text("tc_ms8"));
+    if (ms.bShowDpiCheck)
+        (void)DrawCaption(p, QRect(kRowX + CDpiGridDlg::kSize - 4, 28, 44, 15), flags, ctx.Text("tc_ms1"));
 
     p.setFont(ctx.font);
     if (Separate()) {
-        p.drawText(kXLabel, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ctx.Text("tc_ms10"));
-        p.drawText(kYLabel, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ctx.Text("tc_ms11"));
+        (void)DrawCaption(p, kXLabel, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ctx.Text("tc_ms10"));
+        (void)DrawCaption(p, kYLabel, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ctx.Text("tc_ms11"));
     } else {
         p.setFont(small);
         p.drawText(kRangeLabels, Qt::AlignLeft | Qt::AlignVCenter, QString::number(m_nMinDpi));
         p.drawText(kRangeLabels, Qt::AlignRight | Qt::AlignVCenter, QString::number(m_nMaxDpi));
         p.setFont(ctx.font);
     }
-    if (m_bShowXYButton) p.drawText(kXYText, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, ctx.Text("tc_ms9"));
+    if (m_bShowXYButton)
+        (void)DrawCaption(p, kXYText, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, ctx.Text("tc_ms9"));
     const int shown = m_nCurrent >= 0 && m_nCurrent < m_nLevels ? m_rows[static_cast<std::size_t>(m_nCurrent)]->X() : 0;
     if (m_nCurrent >= 0 && m_nCurrent < m_nLevels) {
-        p.drawText(kCurrentText, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                   QStringLiteral("%1%2").arg(ctx.Text("tc_ms15")).arg(shown));
+        (void)DrawCaption(p, kCurrentText, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                          QStringLiteral("%1%2").arg(ctx.Text("tc_ms15")).arg(shown));
     }
     p.end();
     QPainter(this).drawImage(0, 0, frame);

@@ -11,6 +11,7 @@
 
 #include "base/geometry.h"
 #include "ui/pages/page.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/skin.h"
 
 namespace quobel {
@@ -22,7 +23,7 @@ struct SensorCfg;
 struct SensorDpi;
 
 // One DPI level's row.
-class CDpiGridDlg : public QWidget {
+class CDpiGridDlg : public QWidget, public AccessibleControl {
     Q_OBJECT
 public:
     static constexpr int kSize = 42;
@@ -43,6 +44,10 @@ public:
     void SetOff(bool off);
     [[nodiscard]] int Index() const { return m_nIndex; }
 
+    // "DPI n", the level's value; checked while it is the level being edited.
+    [[nodiscard]] AccessibleInfo AccessibleSelf() const override;
+    void PressAccessible() override { emit RowClicked(!m_bFocus, m_nIndex); }
+
 signals:
     // The row was clicked: wasFocused tells whether it already was the focused row.
     void RowClicked(bool notFocused, int index);
@@ -51,6 +56,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     const SkinContext& m_ctx;
@@ -117,6 +126,10 @@ private:
     void OnXY();
     void Changed();
     [[nodiscard]] bool Separate() const;
+    // The level's enable check is on (no check: always on).
+    [[nodiscard]] bool LevelOn(int i) const;
+    // The enabled level nearest to i among the sensor's levels; -1 when none.
+    [[nodiscard]] int EnabledLevelNear(int i) const;
 
     std::array<CDpiGridDlg*, kLevels> m_rows{};
     std::array<CColorBtnDlg*, kLevels> m_swatches{};

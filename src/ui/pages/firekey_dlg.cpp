@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTimer>
-
 #include <optional>
 
 #include "config/key_info.h"
@@ -12,6 +11,7 @@
 #include "ui/key_layout.h"
 #include "ui/modals.h"
 #include "ui/pages/page.h"
+#include "ui/skin/caption.h"
 #include "ui/skin/msg_dlg.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/skin_menu.h"
@@ -25,7 +25,7 @@ constexpr int kRowKey = 62;
 constexpr int kRowSpeed = 98;
 constexpr int kRowCount = 134;
 constexpr int kLabelX = 100;
-constexpr int kFieldX = 190;
+constexpr int kFieldX = 206;  // room for the longest label ("Disparo rápido")
 
 // A whole field of decimal digits in [lo, hi]; nothing before or after the digits.
 std::optional<int> DecimalIn(const QString& text, int lo, int hi) {
@@ -82,7 +82,9 @@ bool CFirekeyDlg::Init() {
                              CPngBtn::kPush, false, {});
     if (m_pExit) connect(m_pExit, &QAbstractButton::clicked, this, [this] { done(2); });
     if (m_pOk) connect(m_pOk, &QAbstractButton::clicked, this, &CFirekeyDlg::OnOk);
+    setAccessibleName(m_ctx.Text("tc_fire"));
     if (m_pKey) {
+        m_pKey->setAccessibleName(m_ctx.Text("tc_fire"));
         m_pKey->SetCaption({}, 10);
         connect(m_pKey, &QAbstractButton::clicked, this, [this] { OpenKeyMenu(); });
     }
@@ -102,6 +104,8 @@ bool CFirekeyDlg::Init() {
     };
     m_pSpeed = edit(kRowSpeed, m_bySpeed);
     m_pCount = edit(kRowCount, m_byCount);
+    m_pSpeed->setAccessibleName(m_ctx.Text("tc_fire2"));
+    m_pCount->setAccessibleName(m_ctx.Text("tc_fire1"));
     ShowKey();
     return true;
 }
@@ -171,11 +175,9 @@ void CFirekeyDlg::paintEvent(QPaintEvent* event) {
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(font());
     p.setPen(ToQColor(m_ctx.gvar->clrTxt));
-    const auto label = [&p](const QRect& r, const QString& text, int flags) {
-        p.drawText(r, flags, (flags & Qt::TextWordWrap) ? text : p.fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
-    };
+    const auto label = [&p](const QRect& r, const QString& text, int flags) { (void)DrawCaption(p, r, flags, text); };
     constexpr int kLeft = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
-    label(QRect(12, 9, 100, 20), m_ctx.Text("tc_fire"), kLeft);
+    label(QRect(12, 9, width() - 60, 20), m_ctx.Text("tc_fire"), kLeft);
     if (!m_imgLogo.isNull()) p.drawImage(30, kRowKey + 10, m_imgLogo);
     label(QRect(kLabelX, kRowKey, kFieldX - kLabelX - 6, 25), m_ctx.Text("tc_fire"), kLeft);
     label(QRect(kLabelX, kRowSpeed, kFieldX - kLabelX - 6, 25), m_ctx.Text("tc_fire2"), kLeft);

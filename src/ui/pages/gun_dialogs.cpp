@@ -7,6 +7,8 @@
 #include "ui/modals.h"
 #include "ui/pages/color_btn_dlg.h"
 #include "ui/pages/page.h"
+#include "ui/skin/caption.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/tree_ctrl.h"
 
@@ -37,9 +39,18 @@ CPngBtn* Radio(const SkinContext& ctx, QWidget* parent, const QImage& bkg, QPoin
     return b;
 }
 
-CPngBtn* MakeCloseButton(const SkinContext& ctx, QWidget* parent, const QImage& bkg) {
-    return CPngBtn::Create(ctx, parent, bkg, QPoint(484, 95), QStringLiteral("exit_nr.png"),
-                           QStringLiteral("exit_ov.png"), QStringLiteral("exit_ov.png"), CPngBtn::kPush, false, {});
+CPngBtn* MakeCloseButton(const SkinContext& ctx, CSkinDlg* parent, const QImage& bkg) {
+    CPngBtn* b = CPngBtn::Create(ctx, parent, bkg, QPoint(484, 95), QStringLiteral("exit_nr.png"),
+                                 QStringLiteral("exit_ov.png"), QStringLiteral("exit_ov.png"), CPngBtn::kPush, false,
+                                 {});
+    if (b) b->setAccessibleName(QString::fromLatin1(kNameClose));
+    parent->SetEscapeButton(b);
+    return b;
+}
+
+// "Recoil compensation: Off" and "...: On", the two switch radios.
+QString SwitchName(const SkinContext& ctx, int i) {
+    return QStringLiteral("%1: %2").arg(ctx.Text("tc_chiji4"), ctx.Text(i == 0 ? "tc_chiji10" : "tc_chiji11"));
 }
 
 // A list of picture rows as both gun dialogs show it: no frame, no selection or hover
@@ -100,6 +111,8 @@ bool ChijiDlg::Init() {
 
     m_pList = MakePictureList(m_ctx, this, m_imgBkg, kListId, QRect(QPoint(37, 145), QPoint(193, 584)), kGunRowHeight);
     m_pList->SetAlign(CTreeCtrlImageEx::kCentre);
+    m_pList->setAccessibleName(m_ctx.Text("tc_chiji12"));
+    setAccessibleName(m_ctx.Text("tc_chiji1"));
     for (int g = 0; g < kGunCount; ++g) {
         m_items[static_cast<std::size_t>(g)] =
             m_pList->AddImageItem(nullptr, LoadPicture(m_ctx.SkinPath(GunPicture(g, false))),
@@ -111,22 +124,29 @@ bool ChijiDlg::Init() {
 
     for (int s = 0; s < kGunSights; ++s) {
         CPngBtn* r = Radio(m_ctx, this, m_imgBkg, QPoint(kSightX, kSightY[static_cast<std::size_t>(s)]));
-        if (r) connect(r, &CPngBtn::clicked, this, [this, s] { OnSight(s); });
+        if (r) {
+            static constexpr std::array<const char*, kGunSights> kSightTexts = {"tc_chiji5", "tc_chiji8", "tc_chiji15"};
+            r->setAccessibleName(m_ctx.Text(kSightTexts[static_cast<std::size_t>(s)]));
+            connect(r, &CPngBtn::clicked, this, [this, s] { OnSight(s); });
+        }
         m_sights[static_cast<std::size_t>(s)] = r;
     }
     m_pValue = new QLineEdit(this);
     m_pValue->setGeometry(kValueRect);
     m_pValue->setMaxLength(3);
+    m_pValue->setAccessibleName(m_ctx.Text("tc_chiji16"));
     m_pValue->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_pValue));
     m_pValue->setStyleSheet(QStringLiteral("QLineEdit { background: #1b1e24; color: #e6e6e6; border: 1px solid #3a3f4b; }"));
     connect(m_pValue, &QLineEdit::textChanged, this, &ChijiDlg::OnValueEdited);
 
     m_pColour = new CColorBtnDlg(m_host, this, 0);
     m_pColour->setGeometry(kColourRect);
+    m_pColour->setAccessibleName(m_ctx.Text("tc_chiji18"));
     for (int i = 0; i < 2; ++i) {
         CPngBtn* r = Radio(m_ctx, this, m_imgBkg, QPoint(kSwitchX, kSwitchY + 25 * i));
         if (r) {
             connect(r, &CPngBtn::clicked, this, [this, i] { OnSwitch(i == 1); });
+            r->setAccessibleName(SwitchName(m_ctx, i));
             r->setVisible(!m_bHideSwitch);
         }
         m_switch[static_cast<std::size_t>(i)] = r;
@@ -219,27 +239,27 @@ void ChijiDlg::paintEvent(QPaintEvent*) {
     QFont title = m_ctx.font;
     title.setBold(true);
     p.setFont(title);
-    p.drawText(QRect(kSightX - 20, kSightY[0] - 35, 240, 20), single, m_szTitle);
+    (void)DrawCaption(p, QRect(kSightX - 20, kSightY[0] - 35, 240, 20), single, m_szTitle);
     p.setFont(m_ctx.font);
     // Sight 2 reads as everywhere else it is named (slots, button captions).
     const std::array<const char*, kGunSights> sight_texts = {"tc_chiji5", "tc_chiji8", "tc_chiji15"};
     for (int s = 0; s < kGunSights; ++s) {
         const CPngBtn* r = m_sights[static_cast<std::size_t>(s)];
         if (r == nullptr || !r->isVisible()) continue;
-        p.drawText(QRect(r->geometry().right() + 8, r->y() - 2, 220, r->height() + 4), single,
-                   m_ctx.Text(sight_texts[static_cast<std::size_t>(s)]));
+        (void)DrawCaption(p, QRect(r->geometry().right() + 8, r->y() - 2, 220, r->height() + 4), single,
+                          m_ctx.Text(sight_texts[static_cast<std::size_t>(s)]));
     }
-    p.drawText(QRect(kValueRect.left(), kValueRect.top() - 24, 240, 20), single, m_ctx.Text("tc_chiji16"));
+    (void)DrawCaption(p, QRect(kValueRect.left(), kValueRect.top() - 24, 240, 20), single, m_ctx.Text("tc_chiji16"));
     p.drawText(QRect(kValueRect.right() + 10, kValueRect.top(), 100, kValueRect.height()), single,
                QStringLiteral("(0 ~ 63)"));
-    p.drawText(QRect(kColourRect.left(), kColourRect.top() - 24, 240, 20), single, m_ctx.Text("tc_chiji18"));
+    (void)DrawCaption(p, QRect(kColourRect.left(), kColourRect.top() - 24, 240, 20), single, m_ctx.Text("tc_chiji18"));
     if (!m_bHideSwitch) {
-        p.drawText(QRect(kSwitchX, kSwitchY - 24, 240, 20), single, m_ctx.Text("tc_chiji4"));
+        (void)DrawCaption(p, QRect(kSwitchX, kSwitchY - 24, 240, 20), single, m_ctx.Text("tc_chiji4"));
         for (int i = 0; i < 2; ++i) {
             const CPngBtn* r = m_switch[static_cast<std::size_t>(i)];
             if (r == nullptr) continue;
-            p.drawText(QRect(r->geometry().right() + 8, r->y() - 2, 200, r->height() + 4), single,
-                       m_ctx.Text(i == 0 ? "tc_chiji10" : "tc_chiji11"));
+            (void)DrawCaption(p, QRect(r->geometry().right() + 8, r->y() - 2, 200, r->height() + 4), single,
+                              m_ctx.Text(i == 0 ? "tc_chiji10" : "tc_chiji11"));
         }
     }
 }
@@ -273,6 +293,8 @@ bool ChijiModeDlg::Init() {
     m_pList->SetAlign(CTreeCtrlImageEx::kLeft10);
     m_pList->SetCaptionRect(QRect(172, 0, 84, 0));
     m_pList->SetTextColours(m_ctx.gvar->clrTxt, m_ctx.gvar->clrTxt);
+    m_pList->setAccessibleName(m_ctx.Text("tc_chiji13"));
+    setAccessibleName(m_ctx.Text("tc_chiji19"));
     for (int i = 0; i < 2; ++i) {
         m_items[static_cast<std::size_t>(i)] = m_pList->AddImageItem(nullptr, m_imgAdd, m_imgAddOv, {},
                                                                     static_cast<std::uint32_t>(i));
@@ -282,7 +304,10 @@ bool ChijiModeDlg::Init() {
 
     for (int i = 0; i < 2; ++i) {
         CPngBtn* r = Radio(m_ctx, this, m_imgBkg, QPoint(160, 450 + 30 * i));
-        if (r) connect(r, &CPngBtn::clicked, this, [this, i] { OnSwitch(i == 1); });
+        if (r) {
+            r->setAccessibleName(SwitchName(m_ctx, i));
+            connect(r, &CPngBtn::clicked, this, [this, i] { OnSwitch(i == 1); });
+        }
         m_switch[static_cast<std::size_t>(i)] = r;
     }
     if (IsGunFunction(m_key)) {
@@ -363,13 +388,13 @@ void ChijiModeDlg::paintEvent(QPaintEvent*) {
     p.setPen(ToQColor(m_ctx.gvar->clrTxt));
     p.setFont(m_ctx.font);
     const int single = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
-    p.drawText(QRect(160, 162, 260, 22), single, m_ctx.Text("tc_chiji13"));
-    p.drawText(QRect(160, 422, 260, 22), single, m_ctx.Text("tc_chiji4"));
+    (void)DrawCaption(p, QRect(160, 162, 260, 22), single, m_ctx.Text("tc_chiji13"));
+    (void)DrawCaption(p, QRect(160, 422, 260, 22), single, m_ctx.Text("tc_chiji4"));
     for (int i = 0; i < 2; ++i) {
         const CPngBtn* r = m_switch[static_cast<std::size_t>(i)];
         if (r == nullptr) continue;
-        p.drawText(QRect(r->geometry().right() + 8, r->y() - 2, 200, r->height() + 4), single,
-                   m_ctx.Text(i == 0 ? "tc_chiji10" : "tc_chiji11"));
+        (void)DrawCaption(p, QRect(r->geometry().right() + 8, r->y() - 2, 200, r->height() + 4), single,
+                          m_ctx.Text(i == 0 ? "tc_chiji10" : "tc_chiji11"));
     }
 }
 

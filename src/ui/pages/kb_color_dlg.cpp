@@ -1,14 +1,19 @@
 #include "ui/pages/kb_color_dlg.h"
 
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
-
+#include <QToolTip>
 #include <algorithm>
 
 #include "base/log.h"
 #include "config/key_info.h"
+#include "config/key_names.h"
+#include "macro/macro_names.h"
+#include "ui/key_layout.h"
 #include "ui/pages/led_dlg.h"
 #include "ui/skin/skin.h"
 
@@ -31,6 +36,8 @@ CKBColorDlg::CKBColorDlg(PageHost& host, QWidget* parent)
         for (int i = 0; i < points; ++i) m_unRect << QPoint(kb.UnRectKey.ptOutline[i].x, kb.UnRectKey.ptOutline[i].y);
     }
     setGeometry(ToQRect(kb.rcKB).adjusted(0, 0, 1, 1));
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(host.Skin().Text("tc_msg25"));
     setMouseTracking(true);
     // The cached picture covers every pixel: the window below is not painted again.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -70,6 +77,9 @@ void CKBColorDlg::BuildImages() {
         m_imgTop = keys;
     } else if (!keys.isNull()) {
         p.drawImage(0, 0, keys);
+        // The legends over the lighting colours, so a lit key keeps its name.
+        m_imgTop = LoadPicture(ctx.CommonPath(QStringLiteral("keylegend.png")))
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
 }
 
@@ -321,6 +331,9 @@ void CKBColorDlg::paintEvent(QPaintEvent* event) {
             p.drawRect(KeyRect(m_nSelKey).adjusted(0, 0, -1, -1));
         }
     }
+    if (m_nSelKey >= 0 && m_nSelKey < m_setup.keyCount) {
+        DrawFocusMark(p, *this, m_host.Skin(), KeyRect(m_nSelKey).adjusted(-2, -2, 2, 2));
+    }
     if (!m_imgTop.isNull()) p.drawImage(0, 0, m_imgTop);
     if (m_bSelecting && !m_rcSel.isEmpty()) {
         p.setPen(QColor(200, 200, 200));
@@ -384,12 +397,146 @@ void CKBColorDlg::mouseReleaseEvent(QMouseEvent* event) {
     emit keyRightClicked(m_nSelKey);
 }
 
+QString CKBColorDlg::KeyTip(int slot) {
+    const ProfileData* pro = m_host.CurrentProfile();
+    if (slot < 0 || slot >= m_setup.keyCount || pro == nullptr) return {};
+    const KeyInfo& factory = m_host.Cfg().g_defKEY[static_cast<std::size_t>(slot)];
+    const KeyInfo& key = pro->Kb.Keys[slot];
+    const QString name =
+        QString::fromStdString(FunctionCaption(factory, m_host.Skin().Texts(), nullptr, nullptr, SessionKeyLayout()));
+    KeyInfo shown;
+    SetFunction(shown, m_nLayer == kLayerFn ? key.FnFun : FunctionOf(key));
+    const QString does =
+        QString::fromStdString(FunctionCaption(shown, m_host.Skin().Texts(), nullptr, nullptr, SessionKeyLayout()));
+    if (does.isEmpty() || does == name) return name;
+    if (name.isEmpty()) return does;
+    return name + QStringLiteral(" \u2192 ") + does;
+}
+
+bool CKBColorDlg::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int slot = HitTest(help->pos());
+        const QString tip = KeyTip(slot);
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, this, KeyRect(slot));
+        }
+        return true;
+    }
+    return CPicturePage::event(event);
+}
+
 void CKBColorDlg::leaveEvent(QEvent*) {
     m_bSelecting = false;
     if (!m_rcSel.isEmpty()) update(m_rcSel.adjusted(-1, -1, 1, 1));
     m_rcSel = {};
     if (m_nHover >= 0 && m_nMode == kModeKeys) update(KeyRect(m_nHover).adjusted(-1, -1, 1, 1));
     m_nHover = -1;
+}
+
+AccessibleInfo CKBColorDlg::AccessiblePart(int index) const {
+    AccessibleInfo info;
+    if (index < 0 || index >= m_setup.keyCount) return info;
+    const SkinContext& ctx = m_host.Skin();
+    const TextTable& texts = ctx.Texts();
+    const MacroListNames macros(m_host.Macros());
+    const auto caption = [&](const KeyInfo& k) {
+        return QString::fromStdString(FunctionCaption(k, texts, &macros, nullptr, SessionKeyLayout()));
+    };
+    info.role = QAccessible::Button;
+    info.rect = KeyRect(index);
+    // A key is named by its factory function, which is the key itself.
+    info.name = QString::fromLatin1(kNameKey).arg(caption(m_host.Cfg().g_defKEY[index]));
+    info.selected = index == m_nSelKey;
+    info.current = info.selected;
+    if (m_nMode == kModeLighting) {
+        const Colour c = m_light[index].colour;
+        if (c != 0) info.value = ColourText(c);
+        info.disabled = !m_bPaint;
+        return info;
+    }
+    if (const ProfileData* pro = m_host.CurrentProfile()) {
+        KeyInfo shown = pro->Kb.Keys[index];
+        if (m_nLayer == kLayerFn) {
+            info.disabled = shown.nFnInx == -1 && !IsFnKey(shown);
+            SetFunction(shown, shown.FnFun);
+        }
+        info.value = caption(shown);
+    }
+    return info;
+}
+
+void CKBColorDlg::PressAccessiblePart(int index) { ClickKey(index); }
+
+void CKBColorDlg::ClickKey(int slot) {
+    if (slot < 0 || slot >= m_setup.keyCount) return;
+    if (m_nMode == kModeLighting && !m_bPaint) return;
+    const int old = m_nSelKey;
+    m_nSelKey = slot;
+    update(KeyRect(old).adjusted(-3, -3, 3, 3));
+    update(KeyRect(slot).adjusted(-3, -3, 3, 3));
+    emit keyClicked(slot);
+}
+
+int CKBColorDlg::NeighbourKey(int slot, int dx, int dy) const {
+    if (slot < 0 || slot >= m_setup.keyCount) return m_setup.keyCount > 0 ? 0 : -1;
+    const QPoint from = KeyRect(slot).center();
+    int best = -1;
+    long best_cost = 0;
+    for (int i = 0; i < m_setup.keyCount; ++i) {
+        const QRect r = KeyRect(i);
+        if (i == slot || r.isEmpty()) continue;
+        const QPoint d = r.center() - from;
+        const int along = d.x() * dx + d.y() * dy;  // distance in the direction
+        const int across = std::abs(dx != 0 ? d.y() : d.x());
+        if (along <= 0) continue;
+        // A key in the same row or column beats a nearer one beside it.
+        const long cost = along + 4L * across;
+        if (best < 0 || cost < best_cost) {
+            best = i;
+            best_cost = cost;
+        }
+    }
+    return best;
+}
+
+void CKBColorDlg::keyPressEvent(QKeyEvent* event) {
+    int dx = 0;
+    int dy = 0;
+    switch (event->key()) {
+    case Qt::Key_Left: dx = -1; break;
+    case Qt::Key_Right: dx = 1; break;
+    case Qt::Key_Up: dy = -1; break;
+    case Qt::Key_Down: dy = 1; break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat()) ClickKey(m_nSelKey);
+        event->accept();
+        return;
+    default: CPicturePage::keyPressEvent(event); return;
+    }
+    event->accept();
+    const int next = NeighbourKey(m_nSelKey, dx, dy);
+    if (next < 0) return;
+    const int old = m_nSelKey;
+    m_nSelKey = next;
+    update(KeyRect(old).adjusted(-3, -3, 3, 3));
+    update(KeyRect(next).adjusted(-3, -3, 3, 3));
+    NotifyPartFocus(this, next);
+}
+
+void CKBColorDlg::focusInEvent(QFocusEvent* event) {
+    if (m_nSelKey < 0 && m_setup.keyCount > 0) m_nSelKey = 0;
+    update();
+    CPicturePage::focusInEvent(event);
+}
+
+void CKBColorDlg::focusOutEvent(QFocusEvent* event) {
+    update();
+    CPicturePage::focusOutEvent(event);
 }
 
 }  // namespace quobel

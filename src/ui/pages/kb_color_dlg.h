@@ -17,10 +17,11 @@
 #include "lighting/kb_preview.h"
 #include "ui/pages/page.h"
 #include "ui/pages/preview_timer.h"
+#include "ui/skin/accessible.h"
 
 namespace quobel {
 
-class CKBColorDlg : public CPicturePage {
+class CKBColorDlg : public CPicturePage, public AccessibleParts {
     Q_OBJECT
 public:
     static constexpr int kModeKeys = 1;
@@ -85,6 +86,15 @@ public:
     void RefreshFromProfile() override;
     void ReloadSkin() override;
 
+    // The keys, each a part: "Key F5", valued with its function (key functions) or its
+    // colour (lighting).
+    [[nodiscard]] QAccessible::Role AccessibleContainerRole() const override { return QAccessible::Grouping; }
+    [[nodiscard]] int AccessiblePartCount() const override { return m_setup.keyCount; }
+    [[nodiscard]] AccessibleInfo AccessiblePart(int index) const override;
+    void PressAccessiblePart(int index) override;
+    // The key nearest to a key in a direction (dx, dy: -1, 0 or 1), or -1.
+    [[nodiscard]] int NeighbourKey(int slot, int dx, int dy) const;
+
 signals:
     // UM_KEYCLICK: a key cell (slot 0..149) was clicked.
     void keyClicked(int slot);
@@ -101,9 +111,19 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    // The arrows move the selected key, Space and Enter click it.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // A click on a key as the mouse makes it; nothing where a click does nothing.
+    void ClickKey(int slot);
     void BuildImages();
+    // The tooltip of a key: its name and, when it does something else, its function in
+    // the shown layer; empty off the keys.
+    [[nodiscard]] QString KeyTip(int slot);
     void UpdateTimer() override;
     void OnTick();
     void Advance(int frames);

@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-
 #include <chrono>
 
 #include "config/key_info.h"
@@ -14,6 +13,8 @@
 #include "ui/modals.h"
 #include "ui/pages/page.h"
 #include "ui/pages/pick_macro_dlg.h"
+#include "ui/skin/caption.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/combo_btn.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/tree_ctrl.h"
@@ -97,6 +98,8 @@ void CKeyFunPickDlg::Init() {
     if (m_pCombo) {
         // A display: key presses belong to the dialog, clicks do nothing.
         m_pCombo->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_pCombo->setFocusPolicy(Qt::NoFocus);
+        m_pCombo->setAccessibleName(m_ctx.Text("tc_combokey"));
         m_pCombo->hide();
     }
     int x = kComboAt.x() + 2;
@@ -107,6 +110,7 @@ void CKeyFunPickDlg::Init() {
         if (box) {
             box->setFixedSize(17, 17);
             box->SetAutoToggle(true);
+            box->setAccessibleName(QString::fromLatin1(kModifierNames[i]));
             box->hide();
         }
         m_boxes[i] = box;
@@ -117,6 +121,7 @@ void CKeyFunPickDlg::Init() {
     if (m_pMedia) {
         for (const MediaRow& r : kMediaRows) m_pMedia->AddItem(0, m_ctx.Text(r.text), r.fun);
         m_pMedia->SetCaption({}, 10);
+        m_pMedia->setAccessibleName(m_ctx.Text("tc_media"));
         connect(m_pMedia, &CComboBtn::Command, this, [this] {
             if (m_pMedia->SelectedValue() < 0) return;
             m_media = static_cast<std::uint32_t>(m_pMedia->SelectedValue());
@@ -130,7 +135,9 @@ void CKeyFunPickDlg::Init() {
     m_pTree = new CTreeCtrlEx(m_ctx, this);
     m_pTree->Create(kTreeId, bkg, kTreeRect, m_ctx.CommonPath("open.png"), m_ctx.CommonPath("close.png"), m_ctx.font);
     m_pTree->SetTextColours(m_ctx.gvar->clrLstBoxTxtNr, m_ctx.gvar->clrLstBoxTxtDn);
+    m_pTree->setAccessibleName(m_ctx.Text("tc_macro_list"));
     m_pTree->hide();
+    setAccessibleName(m_ctx.Text("tc_kb1"));
 
     if (const TextTable* t = m_ctx.texts) {
         const MacroListNames macros(m_host.Macros());
@@ -238,7 +245,7 @@ void CKeyFunPickDlg::paintEvent(QPaintEvent* event) {
     p.setPen(QColor(200, 200, 200));
     constexpr int kLine = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     const QRect header(20, 15, 230, 20);
-    p.drawText(header, kLine, p.fontMetrics().elidedText(m_szHeader, Qt::ElideRight, header.width()));
+    (void)DrawCaption(p, header, kLine, m_szHeader);
 
     QPen dash(QColor(0x2B, 0x2B, 0x2B));
     dash.setDashPattern({7.0, 5.0});
@@ -251,12 +258,11 @@ void CKeyFunPickDlg::paintEvent(QPaintEvent* event) {
     if (m_category == kStroke) title = m_ctx.Text("tc_msg2");
     if (m_category == kMacro) title = m_ctx.Text("tc_macro_list");
     if (m_category == kMedia) title = m_ctx.Text("tc_media");
-    p.drawText(kTitleRect, kLine, p.fontMetrics().elidedText(title, Qt::ElideRight, kTitleRect.width()));
+    (void)DrawCaption(p, kTitleRect, kLine, title);
     if (m_category == kMacro && m_pTree->TopLevel().empty()) {
         p.setFont(DialogFont(13, 500));
-        p.drawText(QRect(kTitleRect.left(), kTitleRect.bottom() + 8, kTitleRect.width(), 60),
-                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                   m_ctx.Text("tc_msg9"));
+        (void)DrawCaption(p, QRect(kTitleRect.left(), kTitleRect.bottom() + 8, kTitleRect.width(), 60),
+                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_ctx.Text("tc_msg9"));
     }
     if (m_category == kStroke && m_bComboRec) {
         p.setFont(DialogFont(12, 500));

@@ -7,6 +7,7 @@
 #include "base/log.h"
 
 #include "config/mouse_desc.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/png_btn.h"
 
 namespace quobel {
@@ -31,6 +32,8 @@ CKeyMarkDlg::CKeyMarkDlg(PageHost& host, QWidget* parent) : CPicturePage(host, p
         mark->SetCheckStyle(CPngBtn::kCheck);
         // Marks show where a button is; they open nothing.
         mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        mark->setFocusPolicy(Qt::NoFocus);
+        mark->setAccessibleName(QString::fromLatin1(kNameButton).arg(i + 1));
         mark->SetFrameDebug(false);
         mark->hide();
         m_marks[i] = mark;
@@ -52,7 +55,11 @@ void CKeyMarkDlg::LoadPictures() {
     switch (m_glow.Load(m_imgNormal, mask)) {
         case GlowPicture::MaskState::kOk: break;
         case GlowPicture::MaskState::kMissing:
-            if (m_host.Cfg().gVar.MsDev.bShowEffect != 0 && !normal.isNull()) LogPrint("ms_mk is not exist");
+            // Said, not only logged: the lighting preview is gone without it.
+            if (m_host.Cfg().gVar.MsDev.bShowEffect != 0 && !normal.isNull()) {
+                LogPrint("ms_mk is not exist");
+                m_host.Skin().Box("Warning", QStringLiteral("ms_mk is not exist"));
+            }
             break;
         case GlowPicture::MaskState::kWrongSize:
             // A mask that does not fit the picture would light the wrong pixels.

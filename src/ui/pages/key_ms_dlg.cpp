@@ -2,12 +2,14 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QFontInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "base/log.h"
 #include "config/key_info.h"
@@ -23,6 +25,8 @@
 #include "ui/pages/gun_dialogs.h"
 #include "ui/pages/key_mark_dlg.h"
 #include "ui/pages/pick_macro_dlg.h"
+#include "ui/skin/caption.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/msg_dlg.h"
 #include "ui/skin/png_btn.h"
 
@@ -128,6 +132,8 @@ void CKeyMsDlg::CreateControls() {
     for (int i = 0; i < kMaxButtons; ++i) {
         auto* caption = new CPngBtn(ctx, this);
         caption->setObjectName(QStringLiteral("caption%1").arg(i + 1));
+        // Named for the button; its caption, the assigned function, is its value.
+        caption->setAccessibleName(QString::fromLatin1(kNameButton).arg(i + 1));
         connect(caption, &QAbstractButton::clicked, this, [this, i] { OpenMenu(i); });
         caption->installEventFilter(this);
         caption->hide();
@@ -139,6 +145,7 @@ void CKeyMsDlg::CreateControls() {
     for (int k = 0; k < kMouseModes; ++k) {
         auto* radio = new CPngBtn(ctx, this);
         radio->setObjectName(QStringLiteral("mode%1").arg(k + 1));
+        radio->setAccessibleName(ctx.Text("tc_ms7") + QString::number(k + 1));
         radio->SetCheckStyle(CPngBtn::kCheck);
         radio->SetRadio(true);
         connect(radio, &QAbstractButton::clicked, this, [this, k] { OnRadio(k); });
@@ -347,6 +354,8 @@ std::vector<MenuItemEx> CKeyMsDlg::BuildMenu(int button) const {
         constexpr const char* kExtra[] = {"tc_ex1", "tc_ex2", "tc_ex3"};
         for (std::uint32_t n = 0; n < 3; ++n) {
             if (texts.Get(kExtra[n]).empty()) break;
+            // An entry without its extra key in the description could only fail.
+            if (ms.dwExKey[n] == 0) continue;
             add(top, kExtra[n], MakeFunID(kFunMsExtra, n));
         }
     }
@@ -477,23 +486,27 @@ bool CKeyMsDlg::MakeKeyFromCommand(int cmd, int button, KeyInfo& key) {
                     return false;
                 }
             }
-            key = current;
-            m_host.PausePreview(true);
-            const bool ok = RunGunDialog(m_host, m_host.Window(), key);
-            m_host.PausePreview(false);
-            return ok;
+            return GunRecord(current, RunGunDialog, key);
         }
-        if (index == kCodeGun + 1) {
-            key = current;
-            m_host.PausePreview(true);
-            const bool ok = RunGunModeDialog(m_host, m_host.Window(), key);
-            m_host.PausePreview(false);
-            return ok;
-        }
+        if (index == kCodeGun + 1) return GunRecord(current, RunGunModeDialog, key);
         if (index == kCodeGun + 2) key.FunID = MakeFunID(kFunSpecial, kCodeGun + 2);
         return true;
     }
     key.FunID = id;
+    return true;
+}
+
+bool CKeyMsDlg::GunRecord(const KeyInfo& current, bool (*run)(PageHost&, QWidget*, KeyInfo&), KeyInfo& key) {
+    // The dialog shows the button's gun setting; the new record holds only the gun
+    // function and its parameter, none of the old function's bytes.
+    KeyInfo shown = current;
+    m_host.PausePreview(true);
+    const bool ok = run(m_host, m_host.Window(), shown);
+    m_host.PausePreview(false);
+    if (!ok) return false;
+    key = KeyInfo{};
+    key.FunID = shown.FunID;
+    SetKeyParam(key, KeyParam(shown));
     return true;
 }
 
@@ -574,20 +587,34 @@ void CKeyMsDlg::paintEvent(QPaintEvent*) {
     const int modes = ModeCount();
     const ProfileData* profile = m_host.CurrentProfile();
     const int current = profile != nullptr ? profile->Ms.nMode : 0;
-    p.setFont(m_host.Skin().font);
+    // The labels of the row share one face: the one the tightest of them needs.
+    struct Label {
+        QRect box;
+        QString text;
+        int mode;
+    };
+    std::vector<Label> labels;
     for (int k = 0; k < modes && (modes > 1 || only_labels); ++k) {
         const CPngBtn* radio = m_radios[static_cast<std::size_t>(k)];
         if (!radio->isVisible() && !only_labels) continue;
         const QString label = ModeLabel(k);
         if (label.isEmpty()) continue;
         const QRect r = radio->geometry();
-        // A label ends where the next radio begins.
-        int right = r.right() + 220;
+        // A label ends where the next radio begins, the last one inside the page.
+        int right = std::min(r.right() + 220, width() - 2);
         if (k + 1 < modes) right = std::min(right, m_radios[static_cast<std::size_t>(k + 1)]->geometry().left() - 4);
-        const QRect text(r.right() + 5, r.top() - 3, right - r.right() - 5, r.height() + 6);
-        p.setPen(ToQColor(only_labels && k == current ? g.clrBtnTxtDn : g.clrTxt));
-        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(label, Qt::ElideRight, text.width()));
+        labels.push_back({QRect(r.right() + 5, r.top() - 3, right - r.right() - 5, r.height() + 6), label, k});
+    }
+    constexpr int kLine = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    QFont font = m_host.Skin().font;
+    for (const Label& l : labels) {
+        const QFont fitted = FittedCaptionFont(m_host.Skin().font, l.box, kLine, l.text);
+        if (QFontInfo(fitted).pixelSize() < QFontInfo(font).pixelSize()) font = fitted;
+    }
+    p.setFont(font);
+    for (const Label& l : labels) {
+        p.setPen(ToQColor(only_labels && l.mode == current ? g.clrBtnTxtDn : g.clrTxt));
+        (void)DrawCaption(p, l.box, kLine, l.text);
     }
     if (g.bFrameDebug) {
         p.setPen(QColor(0, 255, 0));

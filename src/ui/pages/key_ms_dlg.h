@@ -96,6 +96,9 @@ private:
     // Lights the mark of the caption under the cursor while the window is active.
     void UpdateHover();
     bool MakeKeyFromCommand(int cmd, int button, KeyInfo& key);
+    // Runs a gun dialog over the button's record; on OK key is a fresh record with the
+    // gun function and the parameter the dialog composed.
+    bool GunRecord(const KeyInfo& current, bool (*run)(PageHost&, QWidget*, KeyInfo&), KeyInfo& key);
     [[nodiscard]] QString CaptionOf(const KeyInfo& key) const;
     [[nodiscard]] bool ValidProfile() const;
     CKeyMarkDlg* Marks();

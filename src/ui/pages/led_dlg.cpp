@@ -3,12 +3,13 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QWindow>
-
 #include <algorithm>
 #include <string>
 
 #include "ui/keymap.h"
 #include "ui/pages/color_btn_dlg.h"
+#include "ui/skin/caption.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/combo_btn.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/png_slider.h"
@@ -67,7 +68,10 @@ QString CLedDlg::Caption(const std::string& id) const {
 void CLedDlg::MakeEffectList(QPoint top_left, const QString& pressed) {
     m_pEffect = CComboBtn::Create(m_host.Skin(), this, m_imgBkg, top_left, QStringLiteral("combo2_nr.png"),
                                   QStringLiteral("combo2_ov.png"), pressed);
-    if (m_pEffect) connect(m_pEffect, &CComboBtn::Command, this, [this] { OnEffectCommand(); });
+    if (m_pEffect) {
+        m_pEffect->setAccessibleName(m_host.Skin().Text("tc_ms14"));
+        connect(m_pEffect, &CComboBtn::Command, this, [this] { OnEffectCommand(); });
+    }
 }
 
 void CLedDlg::ListEffects(const std::string& name_prefix, int count, std::uint32_t hidden) {
@@ -174,6 +178,7 @@ CLedDlg::SliderRow CLedDlg::MakeSliderRow(int id, const std::string& text_id, in
     SliderRow row;
     row.caption = AddCaption({10, top, 170, 18}, text_id);
     row.bar = MakeSlider(id, n, {10, top + 20});
+    if (row.bar) row.bar->setAccessibleName(m_host.Skin().Text(text_id));
     row.value = AddValueCaption({190, top + 14, value_width, 20});
     AddBand(top, row.caption, {row.value}, {row.bar});
     return row;
@@ -189,6 +194,7 @@ void CLedDlg::MakeSwatchRow(int top) {
     m_capSwatches = AddCaption({10, top, 220, 18}, "tc_adv_str4");
     for (int k = 0; k < kSwatches; ++k) {
         auto* sw = new CColorBtnDlg(m_host, this, k);
+        sw->setAccessibleName(QStringLiteral("%1 %2").arg(m_host.Skin().Text("tc_ms8")).arg(k + 1));
         sw->setGeometry(10 + 28 * k, top + 22, 18, 18);
         sw->SetOpenMode(CColorBtnDlg::kDoubleClick);
         connect(sw, &CColorBtnDlg::ColorChanged, this, &CLedDlg::OnSwatchToggle);
@@ -235,10 +241,13 @@ std::vector<Colour> CLedDlg::CheckedSwatchColours(bool shown_only) const {
 void CLedDlg::OnSwatchToggle(bool check, int id) {
     if (id < 0 || id >= kSwatches) return;
     CColorBtnDlg* sw = m_swatches[static_cast<std::size_t>(id)];
-    if (!check) {
-        const auto checked =
-            std::count_if(m_swatches.begin(), m_swatches.end(), [](const CColorBtnDlg* s) { return s && s->IsChecked(); });
-        if (checked <= 1 && sw->IsChecked()) return;  // one colour always stays
+    if (!check && sw->IsChecked() && sw->isVisibleTo(this)) {
+        // One shown colour always stays; swatches the effect does not show keep their
+        // check but give it no colour, so they do not count.
+        const bool other = std::any_of(m_swatches.begin(), m_swatches.end(), [this, sw](const CColorBtnDlg* s) {
+            return s && s != sw && s->IsChecked() && s->isVisibleTo(this);
+        });
+        if (!other) return;
     }
     sw->SetChecked(check);
     Changed();
@@ -264,7 +273,7 @@ void CLedDlg::paintEvent(QPaintEvent*) {
     p.setFont(m_host.Skin().font);
     p.setPen(ToQColor(m_host.Cfg().gVar.clrTxt));
     for (const Caption_& c : m_captions)
-        if (c.shown && !c.text.isEmpty()) p.drawText(c.rc, c.flags, c.text);
+        if (c.shown) (void)DrawCaption(p, c.rc, c.flags, c.text);
     p.setPen(ToQColor(m_host.Cfg().gVar.clrPopWndFrame));
     p.setBrush(Qt::NoBrush);
     p.drawRect(rect().adjusted(0, 0, -1, -1));

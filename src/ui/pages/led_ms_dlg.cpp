@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "config/mouse_desc.h"
 #include "lighting/ms_preview.h"
 #include "profile/profile_data.h"
 #include "ui/pages/color_btn_dlg.h"
 #include "ui/pages/key_mark_dlg.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/png_slider.h"
 
@@ -13,7 +15,7 @@ namespace quobel {
 
 namespace {
 
-constexpr int kBrightValues[] = {0x05, 0x15, 0x25, 0x35, 0x45, 0x55, 0x65, 0x75, 0x85, 0x100};
+constexpr auto& kBrightValues = kMsBrightValues;
 
 // A stored value the slider does not offer shows as its nearest end.
 int Offered(std::span<const int> values, int v) {
@@ -35,6 +37,10 @@ CLedMsDlg_5307Std::CLedMsDlg_5307Std(PageHost& host, QWidget* parent) : CLedDlg(
     m_pDown = MakeButton({49, 198}, QStringLiteral("down_nr.png"), QStringLiteral("down_ov.png"),
                          QStringLiteral("down_dn.png"));
     MakeSwatchRow(226);
+    const SkinContext& ctx = host.Skin();
+    if (m_pMulti) m_pMulti->setAccessibleName(ctx.Text("tc_adv_str5"));
+    if (m_pUp) m_pUp->setAccessibleName(ctx.Text("tc_direct") + QString::fromLatin1(kNameUpSuffix));
+    if (m_pDown) m_pDown->setAccessibleName(ctx.Text("tc_direct") + QString::fromLatin1(kNameDownSuffix));
     AddBand(153, m_capMulti, {}, {m_pMulti});
     AddBand(178, m_capDir, {}, {m_pUp, m_pDown});
     for (CPngSliderBar* bar : {m_speed.bar, m_bright.bar}) {

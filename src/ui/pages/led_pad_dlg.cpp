@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "config/pad_desc.h"
 #include "lighting/pad_preview.h"
 #include "ui/pages/color_btn_dlg.h"
 #include "ui/pages/pad_mark_dlg.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/png_slider.h"
 
@@ -12,25 +14,7 @@ namespace quobel {
 
 namespace {
 
-constexpr int kBrightValues[] = {0x20, 0x50, 0x70, 0x100};
-
-// Which controls an effect shows; fixed by the effect index.
-struct PadEffectOptions {
-    bool speed, bright, dir;
-    int swatches;
-};
-
-PadEffectOptions OptionsOf(int effect) {
-    switch (effect) {
-        case 0:
-        case 2: return {true, true, true, 0};
-        case 1: return {false, true, false, 1};
-        case 3: return {true, false, false, 7};
-        case 5: return {true, false, false, 0};
-        case 10: return {false, false, false, 0};
-        default: return {true, true, false, 0};
-    }
-}
+constexpr auto& kBrightValues = kPadBrightValues;
 
 // A stored brightness the slider does not offer shows as the brightest.
 int OfferedBright(int value) {
@@ -52,6 +36,9 @@ CLedPadDlg_Std::CLedPadDlg_Std(PageHost& host, QWidget* parent)
     m_pAcw = MakeButton({49, 172}, QStringLiteral("acow_nr.png"), QStringLiteral("acow_ov.png"),
                         QStringLiteral("acow_dn.png"));
     MakeSwatchRow(200);
+    const SkinContext& ctx = host.Skin();
+    if (m_pCw) m_pCw->setAccessibleName(ctx.Text("tc_direct") + QString::fromLatin1(kNameClockwiseSuffix));
+    if (m_pAcw) m_pAcw->setAccessibleName(ctx.Text("tc_direct") + QString::fromLatin1(kNameAnticlockwiseSuffix));
     AddBand(152, m_capDir, {}, {m_pCw, m_pAcw});
     for (int k = 0; k < kSwatches; ++k) Swatch(k)->SetColor(kDefaultColours[k]);
     for (CPngSliderBar* bar : {m_speed.bar, m_bright.bar}) {
@@ -67,7 +54,7 @@ CLedPadDlg_Std::~CLedPadDlg_Std() = default;
 void CLedPadDlg_Std::FillEffectList() { ListEffects("tc_pad_led", kEffects, m_host.Cfg().gVar.PadDev.dwLedMask); }
 
 void CLedPadDlg_Std::ShowOptions(int effect) {
-    const PadEffectOptions o = OptionsOf(effect);
+    const PadEffectOptions o = PadEffectOptionsOf(effect);
     const auto show = [](QWidget* w, bool on) {
         if (w) w->setVisible(on);
     };
@@ -124,7 +111,7 @@ void CLedPadDlg_Std::OnEffectCommand() {
     const int a = SelectedEffect();
     if (a < 0 || a >= kEffects) return;
     // Choosing an effect restores its colours and speed to the defaults.
-    const PadEffectOptions o = OptionsOf(a);
+    const PadEffectOptions o = PadEffectOptionsOf(a);
     LedEffect defaults;
     std::copy(std::begin(kDefaultColours), std::end(kDefaultColours), defaults.clr);
     defaults.dwColorMask = (1u << o.swatches) - 1;

@@ -29,7 +29,11 @@ void CPadMarkDlg::LoadPictures(bool skin_folder) {
     switch (m_glow.Load(normal, mask)) {
         case GlowPicture::MaskState::kOk: break;
         case GlowPicture::MaskState::kMissing:
-            if (show_effect) LogPrint("pd_mk is not exist");
+            // Said, not only logged: the lighting preview is gone without it.
+            if (show_effect) {
+                LogPrint("pd_mk is not exist");
+                ctx.Box("Warning", QStringLiteral("pd_mk is not exist"));
+            }
             break;
         case GlowPicture::MaskState::kWrongSize:
             // A mask that does not fit the picture would light the wrong pixels.

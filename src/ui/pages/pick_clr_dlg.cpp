@@ -5,6 +5,8 @@
 #include "ui/modals.h"
 #include "ui/pages/color_btn_dlg.h"
 #include "ui/pages/page.h"
+#include "ui/skin/caption.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/png_btn.h"
 
 namespace quobel {
@@ -33,12 +35,13 @@ CPickClrDlg::CPickClrDlg(PageHost& host, QWidget* parent, const QString& title)
         auto* s = new CColorBtnDlg(host, this, i);
         s->SetOpenMode(CColorBtnDlg::kNever);
         s->SetColor(colours[static_cast<std::size_t>(i)]);
+        s->setAccessibleName(QStringLiteral("%1 %2").arg(m_ctx.Text("tc_ms8")).arg(i + 1));
         s->setGeometry(x, kSwatchTop, kSwatch, kSwatch);
         connect(s, &CColorBtnDlg::ColorChanged, this, [this](bool, int id) { Check(id); });
         m_swatches.push_back(s);
         x += kSwatch + gap;
     }
-    Check(0);
+    // Nothing checked at first: OK without a choice keeps the colour the swatch had.
 
     const auto button = [&](QPoint at, const QString& caption) {
         CPngBtn* b = CPngBtn::Create(m_ctx, this, m_imgBkg, at, QStringLiteral("button3_nr.png"),
@@ -56,22 +59,27 @@ CPickClrDlg::CPickClrDlg(PageHost& host, QWidget* parent, const QString& title)
     }
     m_pClose = CPngBtn::Create(m_ctx, this, m_imgBkg, QPoint(489, 8), QStringLiteral("exit_nr.png"),
                                QStringLiteral("exit_ov.png"), QStringLiteral("exit_ov.png"), CPngBtn::kPush, false, {});
-    if (m_pClose) connect(m_pClose, &CPngBtn::clicked, this, [this] { done(2); });
+    if (m_pClose) {
+        m_pClose->setAccessibleName(QString::fromLatin1(kNameClose));
+        connect(m_pClose, &CPngBtn::clicked, this, [this] { done(2); });
+    }
+    SetEscapeButton(m_pClose);
+    setAccessibleName(title);
 }
 
 std::optional<Colour> CPickClrDlg::Run(PageHost& host, const QString& title) {
     CPickClrDlg dlg(host, host.Window(), title);
     if (!dlg.HasBackground()) return std::nullopt;
     dlg.CentreOverParent();
-    if (host.Modal().Exec(dlg) != 1 || dlg.Swatches().empty()) return std::nullopt;
+    if (host.Modal().Exec(dlg) != 1) return std::nullopt;
     return dlg.Checked();
 }
 
-Colour CPickClrDlg::Checked() const {
+std::optional<Colour> CPickClrDlg::Checked() const {
     for (const CColorBtnDlg* s : m_swatches) {
         if (s->IsChecked()) return s->Color();
     }
-    return 0;
+    return std::nullopt;
 }
 
 void CPickClrDlg::Check(int index) {
@@ -83,7 +91,8 @@ void CPickClrDlg::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setPen(QColor(200, 200, 200));
     p.setFont(m_ctx.font);
-    p.drawText(QRect(20, 8, width() - 80, 30), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_szTitle);
+    (void)DrawCaption(p, QRect(20, 8, width() - 80, 30), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      m_szTitle);
 }
 
 }  // namespace quobel

@@ -1,7 +1,7 @@
 #pragma once
 // CPickClrDlg: the modal fixed-palette picker over the mouse description's colour list.
 // Ends with 1 and the checked colour (OK) or 2 (closed); without its background picture
-// it closes at once.
+// it closes at once. No colour is checked until the user picks one.
 
 #include <QString>
 
@@ -25,13 +25,14 @@ public:
 
     CPickClrDlg(PageHost& host, QWidget* parent, const QString& title);
 
-    // Runs the picker over the host's window; the checked colour on OK.
+    // Runs the picker over the host's window; the checked colour on OK (none when OK
+    // came without a choice).
     static std::optional<Colour> Run(PageHost& host, const QString& title);
 
     // False when the background picture is missing.
     [[nodiscard]] bool HasBackground() const { return !m_imgBkg.isNull(); }
     [[nodiscard]] const std::vector<CColorBtnDlg*>& Swatches() const { return m_swatches; }
-    [[nodiscard]] Colour Checked() const;
+    [[nodiscard]] std::optional<Colour> Checked() const;
     [[nodiscard]] CPngBtn* OkButton() const { return m_pOk; }
     [[nodiscard]] CPngBtn* CloseButton() const { return m_pClose; }
     // Gap between swatches for a count of colours.

@@ -4,6 +4,7 @@
 
 #include "macro/macro_folder.h"
 #include "ui/pages/page.h"
+#include "ui/skin/caption.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/tree_ctrl.h"
 
@@ -86,6 +87,8 @@ bool CPickMacroDlg::Init() {
     m_pTree = new CTreeCtrlEx(m_ctx, this);
     m_pTree->Create(kTreeId, bkg, kTreeRect, m_ctx.CommonPath("open.png"), m_ctx.CommonPath("close.png"), m_ctx.font);
     m_pTree->SetTextColours(m_ctx.gvar->clrLstBoxTxtNr, m_ctx.gvar->clrLstBoxTxtDn);
+    m_pTree->setAccessibleName(m_ctx.Text("tc_macro_list"));
+    setAccessibleName(m_ctx.Text("tc_mac_def"));
     FillMacroTree(m_host, *m_pTree);
     connect(m_pTree, &CTreeCtrlEx::TreeItemDblClk, this, [this](int, TreeItem* item) {
         if (item != nullptr) OnOk();
@@ -109,7 +112,8 @@ void CPickMacroDlg::paintEvent(QPaintEvent* event) {
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(DialogFont(16, 600));
     p.setPen(QColor(200, 200, 200));
-    p.drawText(QRect(20, 15, 230, 20), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_ctx.Text("tc_macro_list"));
+    (void)DrawCaption(p, QRect(20, 15, 230, 20), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      m_ctx.Text("tc_macro_list"));
 }
 
 }  // namespace quobel

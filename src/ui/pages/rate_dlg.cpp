@@ -1,12 +1,12 @@
 #include "ui/pages/rate_dlg.h"
 
 #include <QPainter>
-
 #include <algorithm>
 
 #include "config/mouse_desc.h"
 #include "device/apply_flags.h"
 #include "ui/pages/mouse_page_ground.h"
+#include "ui/skin/caption.h"
 #include "ui/skin/combo_btn.h"
 #include "ui/skin/skin_menu.h"
 
@@ -28,7 +28,10 @@ CRateDlg::CRateDlg(PageHost& host, QWidget* parent) : CPage(host, parent) {
     m_pCombo = CComboBtn::Create(host.Skin(), this, m_imgBkg, QPoint((kWidth - 189) / 2, 36),
                                  QStringLiteral("combo_nr.png"), QStringLiteral("combo_ov.png"),
                                  QStringLiteral("combo_dn.png"));
-    if (m_pCombo) connect(m_pCombo, &CComboBtn::Command, this, &CRateDlg::OnCommand);
+    if (m_pCombo) {
+        m_pCombo->setAccessibleName(host.Skin().Text("tc_ms5"));
+        connect(m_pCombo, &CComboBtn::Command, this, &CRateDlg::OnCommand);
+    }
     FillForSensor();
 }
 
@@ -89,7 +92,7 @@ void CRateDlg::paintEvent(QPaintEvent*) {
     QFont title = ctx.font;
     title.setBold(true);
     page.p().setFont(title);
-    page.p().drawText(QRect(12, 8, width() - 24, 22), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+    (void)DrawCaption(page.p(), QRect(12, 8, width() - 24, 22), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                       ctx.Text("tc_ms6"));
 }
 

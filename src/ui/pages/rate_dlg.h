@@ -24,7 +24,11 @@ public:
     // profile change and the mouse button page after a key-mode switch.
     void ShowCurrentMode();
 
-    void RefreshFromProfile() override { ShowCurrentMode(); }
+    // The rates are those of the current sensor, which an arrival may have changed.
+    void RefreshFromProfile() override {
+        FillForSensor();
+        ShowCurrentMode();
+    }
     void StoreToProfile() override;
     void ReloadTexts() override;
     void ReloadSkin() override;

@@ -1,12 +1,12 @@
 #include "ui/pages/sys_dlg.h"
 
 #include <QPainter>
-
 #include <algorithm>
 #include <array>
 
 #include "device/apply_flags.h"
 #include "ui/pages/mouse_page_ground.h"
+#include "ui/skin/caption.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/png_slider.h"
 #include "ui/skin/skin_menu.h"
@@ -58,6 +58,9 @@ void CSysDlg::CreateControls() {
     m_pSpeed = slider(static_cast<int>(kSpeeds.size()), kSpeedId, kSpeedY, 2, kSpeeds);
     m_pWheel = slider(10, kWheelId, kWheelY, 3, {});
     m_pDblClick = slider(static_cast<int>(kDblClicks.size()), kDblClickId, kDblY, 200, kDblClicks);
+    m_pSpeed->setAccessibleName(ctx.Text("tc_sys_str1"));
+    m_pWheel->setAccessibleName(ctx.Text("tc_sys_str3"));
+    m_pDblClick->setAccessibleName(ctx.Text("tc_sys_str5"));
     m_nSpeedText = m_pSpeed->GetValue();
     m_nWheelText = m_pWheel->GetValue();
     m_nDblClickText = m_pDblClick->GetValue();
@@ -71,6 +74,8 @@ void CSysDlg::CreateControls() {
     };
     m_pPrecision = check(kPrecisionY);
     m_pPage = check(kPageY);
+    if (m_pPrecision) m_pPrecision->setAccessibleName(ctx.Text("tc_sys_str2"));
+    if (m_pPage) m_pPage->setAccessibleName(ctx.Text("tc_sys_str4"));
 }
 
 void CSysDlg::ReloadSkin() {
@@ -168,12 +173,12 @@ void CSysDlg::paintEvent(QPaintEvent*) {
     const int single = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     const int width = kWidth - 2 * kLeft;
     const auto label = [&](int y, const char* id) {
-        p.drawText(QRect(kLeft, y, width, 20), single, p.fontMetrics().elidedText(ctx.Text(id), Qt::ElideRight, width));
+        (void)DrawCaption(p, QRect(kLeft, y, width, 20), single, ctx.Text(id));
     };
     const auto beside = [&](const CPngBtn* b, const char* id) {
         if (b == nullptr) return;
         const QRect r(b->geometry().right() + 8, b->y() - 1, kWidth - b->geometry().right() - 16, b->height() + 2);
-        p.drawText(r, single, p.fontMetrics().elidedText(ctx.Text(id), Qt::ElideRight, r.width()));
+        (void)DrawCaption(p, r, single, ctx.Text(id));
     };
     const auto value = [&](const CPngSliderBar* bar, int v) {
         p.drawText(QRect(bar->geometry().right() + 11, bar->y(), 30, bar->height()), single, QString::number(v));
@@ -191,8 +196,8 @@ void CSysDlg::paintEvent(QPaintEvent*) {
         small.setPixelSize(std::max(9, ctx.font.pixelSize() - 2));
         p.setFont(small);
         p.setPen(QColor(230, 170, 90));
-        p.drawText(QRect(kLeft, kNoteY, width, height() - kNoteY - 6), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                   note);
+        (void)DrawCaption(p, QRect(kLeft, kNoteY, width, height() - kNoteY - 6),
+                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, note);
     }
 }
 

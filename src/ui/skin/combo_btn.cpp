@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 #include "ui/skin/skin_menu.h"
 
@@ -26,6 +27,8 @@ CComboBtn* CComboBtn::Create(const SkinContext& ctx, QWidget* parent, const QIma
     combo->SetPictures(nr, ov, dn);
     combo->RememberPictureNames(normal, over, pressed);
     combo->setGeometry(QRect(top_left, nr.size()));
+    // The arrow takes a square at the right end: the caption stays left of it.
+    combo->SetTextRect(QRect(0, 0, std::max(0, nr.width() - nr.height()), nr.height()));
     combo->SetBackground(parent_background);
     combo->show();
     return combo;

@@ -1,3 +1,4 @@
+#include "ui/skin/accessible.h"
 #include "ui/skin/msg_dlg.h"
 
 #include <QKeyEvent>
@@ -5,12 +6,13 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QTextLayout>
-
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "ui/key_capture.h"
 #include "ui/key_layout.h"
+#include "ui/skin/caption.h"
 #include "ui/skin/png_btn.h"
 
 namespace quobel {
@@ -23,12 +25,29 @@ std::int64_t SteadyMs() {
         .count();
 }
 
+// The number prompt's digits; a number too large for an int is read as the largest int
+// (the caller limits it to its own range), never as 0.
+int ReadNumber(const QString& digits) {
+    const QString t = digits.trimmed();
+    qsizetype first = 0;
+    while (first < t.size() && t[first] == u'0') ++first;
+    const QString significant = t.mid(first);
+    constexpr qsizetype kIntDigits = 10;
+    if (significant.size() > kIntDigits) return std::numeric_limits<int>::max();
+    bool ok = false;
+    const qlonglong v = significant.isEmpty() ? 0 : significant.toLongLong(&ok);
+    if (!ok) return 0;
+    return static_cast<int>(std::min<qlonglong>(v, std::numeric_limits<int>::max()));
+}
+
 constexpr std::array<const char*, 4> kBoxNames{"Shift", "Ctrl", "Alt", "Win"};
 constexpr std::array<std::uint8_t, 4> kBoxBits{kModLShift, kModLCtrl, kModLAlt, kModLWin};
 
 }  // namespace
 
 void DrawWrappedElided(QPainter& p, const QRect& rect, const QString& text) {
+    const QFont was = p.font();
+    p.setFont(FitCaptionFont(was, rect, Qt::AlignLeft | Qt::TextWordWrap, text));
     const QFontMetrics fm(p.font());
     QTextLayout layout(text, p.font());
     layout.beginLayout();
@@ -58,12 +77,14 @@ void DrawWrappedElided(QPainter& p, const QRect& rect, const QString& text) {
         p.drawText(QRect(rect.left(), first + top, rect.width(), fm.height()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, part);
     }
+    p.setFont(was);
 }
 
 CMsgDlg::CMsgDlg(const SkinContext& ctx, QWidget* parent, Mode mode, const QString& message)
     : CSkinDlg(ctx, parent), m_nMode(mode), m_szMessage(message), m_clock(SteadyMs),
       m_font(DialogFont(16, 600)) {
     setWindowTitle(QString::fromLatin1(kWindowTitle));
+    setAccessibleName(message);
     setModal(true);
 }
 
@@ -97,6 +118,7 @@ bool CMsgDlg::Init() {
         m_pEdit->setGeometry((w - 400) / 2, 100, 400, 24);
         m_pEdit->setFont(m_font);
         m_pEdit->setMaxLength(kMaxText);
+        m_pEdit->setAccessibleName(m_szMessage);
         m_pEdit->setStyleSheet(QStringLiteral(
             "QLineEdit{background:#121418;color:%1;border:1px solid #3c4250;border-radius:3px;padding:0 6px;}"
             "QLineEdit:focus{border-color:%2;}")
@@ -117,6 +139,7 @@ bool CMsgDlg::Init() {
                 if (box) {
                     box->setFixedSize(17, 17);
                     box->SetAutoToggle(true);
+                    box->setAccessibleName(QString::fromLatin1(kModifierNames[i]));
                     box->setVisible(m_bModifierBox);
                 }
                 m_boxes[i] = box;
@@ -134,7 +157,7 @@ QString CMsgDlg::EditText() const { return m_pEdit ? m_pEdit->text() : QString()
 void CMsgDlg::OnOk() {
     switch (m_nMode) {
     case kNumber:
-        m_nNumber = m_pEdit ? m_pEdit->text().toInt() : 0;
+        m_nNumber = m_pEdit ? ReadNumber(m_pEdit->text()) : 0;
         done(1);
         return;
     case kText:
@@ -190,18 +213,22 @@ void CMsgDlg::paintEvent(QPaintEvent* event) {
     CSkinDlg::paintEvent(event);
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    if (m_nMode == kInfo && !m_imgIcon.isNull()) p.drawImage(45, 85, m_imgIcon);
+    const bool icon = m_nMode == kInfo && !m_imgIcon.isNull();
+    if (icon) p.drawImage(45, 85, m_imgIcon);
     p.setFont(m_font);
     p.setPen(ToQColor(m_ctx.gvar->clrTxt));
     if (!m_szCaption.isEmpty()) {
-        p.drawText(QRect(12, 9, 100, 20), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(m_szCaption, Qt::ElideRight, 100));
+        // The caption band reaches to the exit button.
+        (void)DrawCaption(p, QRect(12, 9, std::max(100, width() - 36 - 20), 20),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_szCaption);
     }
     if (!m_szMessage.isEmpty()) {
         // A box's message keeps the centre of its one-line place (100, 100, 370 x 30) and
         // may take the height between the caption bar and the buttons, so a longer text
-        // wraps instead of ending in an ellipsis after a few words.
-        const QRect r = (m_nMode == kInfo || m_nMode == kQuestion) ? QRect(100, 70, 370, 90) : QRect(65, 75, 400, 20);
+        // wraps instead of ending in an ellipsis after a few words. Without an icon beside
+        // it the text starts where the icon would.
+        const QRect boxed = icon ? QRect(100, 70, 370, 90) : QRect(45, 70, 425, 90);
+        const QRect r = (m_nMode == kInfo || m_nMode == kQuestion) ? boxed : QRect(65, 75, 400, 20);
         DrawWrappedElided(p, r, m_szMessage);
     }
     if (m_nMode == kCapture && m_bModifierBox) {

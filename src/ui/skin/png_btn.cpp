@@ -1,8 +1,11 @@
 #include "ui/skin/png_btn.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "ui/skin/caption.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/skin_menu.h"
 
 namespace quobel {
@@ -10,8 +13,9 @@ namespace quobel {
 CPngBtn::CPngBtn(const SkinContext& ctx, QWidget* parent)
     : QAbstractButton(parent), m_ctx(ctx), m_clrNr(ctx.gvar->clrBtnTxtNr), m_clrOv(ctx.gvar->clrBtnTxtOv),
       m_clrDn(ctx.gvar->clrBtnTxtDn), m_bFrameDebug(ctx.gvar->bFrameDebug != 0) {
-    // Skinned windows are driven by the mouse; Space and Enter must not reach a button.
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab only: a click leaves the focus where it is, so a mouse user never
+    // sees the focus mark and Space or Enter never reach a button the user did not tab to.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover, false);
     setFont(ctx.font);
 }
@@ -70,7 +74,52 @@ void CPngBtn::SetBackground(const QImage& parent_background) {
 void CPngBtn::SetCaption(const QString& text, int indent) {
     m_szCaption = text;
     m_nIndent = indent;
+    CaptionChanged();
+}
+
+void CPngBtn::SetTextRect(const QRect& r) {
+    m_rcText = r;
+    CaptionChanged();
+}
+
+void CPngBtn::SetTextFormat(int flags) {
+    m_nFormat = flags;
+    CaptionChanged();
+}
+
+std::pair<QRect, int> CPngBtn::CaptionBox() const {
+    QRect r = m_rcText.isValid() ? m_rcText : rect();
+    int flags = m_nFormat;
+    if (flags == 0) {
+        flags = Qt::TextSingleLine | Qt::AlignVCenter | Qt::TextDontClip;
+        if (m_nIndent < 1) {
+            flags |= Qt::AlignHCenter;
+        } else {
+            flags |= Qt::AlignLeft;
+            r.setLeft(r.left() + m_nIndent);
+        }
+    }
+    return {r, flags};
+}
+
+void CPngBtn::CaptionChanged() {
+    // A caption that cannot show whole even in the smallest face shows whole as the
+    // tooltip, unless the button has a tooltip of its own.
+    const auto [r, flags] = CaptionBox();
+    const bool fits = m_szCaption.isEmpty() || CaptionFits(font(), r, flags, m_szCaption);
+    if (!fits && (toolTip().isEmpty() || m_bFitTip)) {
+        setToolTip(m_szCaption);
+        m_bFitTip = true;
+    } else if (fits && m_bFitTip) {
+        setToolTip({});
+        m_bFitTip = false;
+    }
     update();
+}
+
+void CPngBtn::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    CaptionChanged();
 }
 
 void CPngBtn::SetIcon(const QImage& icon, int x) {
@@ -90,6 +139,23 @@ void CPngBtn::SetChecked(bool checked) {
     if (checked == m_bChecked) return;
     m_bChecked = checked;
     update();
+    NotifyStateChanged(this);
+}
+
+void CPngBtn::ToggleOnPress() {
+    if (m_nCheckStyle != kCheck || !isEnabled()) return;
+    if (m_bRadio) {
+        SetChecked(true);
+    } else if (m_bAutoToggle) {
+        SetChecked(!m_bChecked);
+    }
+}
+
+void CPngBtn::Press() {
+    if (!isEnabled()) return;
+    CSkinMenu::DestroyMenuEx();
+    ToggleOnPress();
+    click();
 }
 
 QSize CPngBtn::sizeHint() const { return m_imgNormal.isNull() ? QSize(20, 20) : m_imgNormal.size(); }
@@ -135,27 +201,15 @@ void CPngBtn::paintEvent(QPaintEvent*) {
         if (disabled && m_imgDisabled.isNull()) colour.setAlpha(110);
         p.setPen(colour);
         p.setFont(font());
-        QRect r = m_rcText.isValid() ? m_rcText : rect();
-        int flags = m_nFormat;
-        if (flags == 0) {
-            flags = Qt::TextSingleLine | Qt::AlignVCenter | Qt::TextDontClip;
-            if (m_nIndent < 1) {
-                flags |= Qt::AlignHCenter;
-            } else {
-                flags |= Qt::AlignLeft;
-                r.setLeft(r.left() + m_nIndent);
-            }
-        }
+        auto [r, flags] = CaptionBox();
         r.translate(shift);
-        const QString shown = (flags & Qt::TextWordWrap) ? m_szCaption
-                                                          : p.fontMetrics().elidedText(m_szCaption, Qt::ElideRight,
-                                                                                       r.width());
-        p.drawText(r, flags, shown);
+        (void)DrawCaption(p, r, flags, m_szCaption);
     }
     if (m_bFrameDebug) {
         p.setPen(ToQColor(0xFF000A));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+    DrawFocusMark(p, *this, m_ctx);
     p.end();
     QPainter(this).drawImage(0, 0, frame);
 }
@@ -174,13 +228,7 @@ void CPngBtn::leaveEvent(QEvent* event) {
 
 void CPngBtn::mousePressEvent(QMouseEvent* event) {
     CSkinMenu::DestroyMenuEx();
-    if (event->button() == Qt::LeftButton && m_nCheckStyle == kCheck && isEnabled()) {
-        if (m_bRadio) {
-            SetChecked(true);
-        } else if (m_bAutoToggle) {
-            SetChecked(!m_bChecked);
-        }
-    }
+    if (event->button() == Qt::LeftButton) ToggleOnPress();
     QAbstractButton::mousePressEvent(event);
 }
 
@@ -191,7 +239,44 @@ void CPngBtn::moveEvent(QMoveEvent* event) {
 
 void CPngBtn::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange) update();
+    if (event->type() == QEvent::FontChange) CaptionChanged();
     QAbstractButton::changeEvent(event);
+}
+
+namespace {
+bool IsPressKey(const QKeyEvent* event) {
+    const int k = event->key();
+    return k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter;
+}
+}  // namespace
+
+// Space and Enter press the focused button once, on the press; the release is taken
+// too, so the window does not see half a key.
+void CPngBtn::keyPressEvent(QKeyEvent* event) {
+    if (IsPressKey(event) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat()) Press();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void CPngBtn::keyReleaseEvent(QKeyEvent* event) {
+    if (IsPressKey(event) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyReleaseEvent(event);
+}
+
+void CPngBtn::focusInEvent(QFocusEvent* event) {
+    update();
+    QAbstractButton::focusInEvent(event);
+}
+
+void CPngBtn::focusOutEvent(QFocusEvent* event) {
+    update();
+    QAbstractButton::focusOutEvent(event);
 }
 
 }  // namespace quobel

@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 #include <QImage>
 
+#include <utility>
+
 #include "ui/skin/skin.h"
 
 namespace quobel {
@@ -39,13 +41,18 @@ public:
     void SetCaption(const QString& text, int indent = 0);
     [[nodiscard]] QString Caption() const { return m_szCaption; }
     void SetIcon(const QImage& icon, int x);
-    void SetTextRect(const QRect& r) { m_rcText = r; update(); }
+    void SetTextRect(const QRect& r);
     // An explicit Qt::AlignmentFlag/TextFlag set replacing the default format.
-    void SetTextFormat(int flags) { m_nFormat = flags; update(); }
+    void SetTextFormat(int flags);
     void SetTextColours(Colour normal, Colour over, Colour pressed);
     void SetCheckStyle(CheckStyle s) { m_nCheckStyle = s; }
+    [[nodiscard]] CheckStyle GetCheckStyle() const { return m_nCheckStyle; }
     // A radio button: a click checks it and never unchecks it.
     void SetRadio(bool radio) { m_bRadio = radio; }
+    [[nodiscard]] bool IsRadio() const { return m_bRadio || m_bRadioRole; }
+    // A radio whose owner sets the checks of its group: read out as a radio button, a
+    // press leaves the checks to the owner.
+    void SetRadioRole(bool on) { m_bRadioRole = on; }
     void SetAutoToggle(bool on) { m_bAutoToggle = on; }
     void SetPressShift(bool on) { m_bPressShift = on; }
     // Repaints only on change.
@@ -55,6 +62,9 @@ public:
     void SetFrameDebug(bool on) { m_bFrameDebug = on; update(); }
 
     QSize sizeHint() const override;
+    // What a left click does (Space and Enter on the focused button, assistive
+    // technology's press): checks a radio or toggles a check box, then clicked().
+    void Press();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -63,6 +73,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
     // The names ReloadPictures loads again.
     void RememberPictureNames(const QString& normal, const QString& over, const QString& pressed);
@@ -70,6 +85,13 @@ protected:
     const SkinContext& m_ctx;
 
 private:
+    // Where the caption goes (before the press shift) and how.
+    [[nodiscard]] std::pair<QRect, int> CaptionBox() const;
+    // After the caption, its box or the font changed: the fit tooltip, a repaint.
+    void CaptionChanged();
+    // The check change a press makes.
+    void ToggleOnPress();
+
     QString m_szNormal, m_szOver, m_szPressed;
     QImage m_imgNormal, m_imgOver, m_imgDown, m_imgDisabled, m_imgIcon;
     ParentGround m_ground;
@@ -83,9 +105,11 @@ private:
     bool m_bChecked = false;
     bool m_bAutoToggle = false;
     bool m_bRadio = false;
+    bool m_bRadioRole = false;
     bool m_bHover = false;
     bool m_bPressShift = true;
     bool m_bFrameDebug = false;
+    bool m_bFitTip = false;  // the tooltip is the caption that does not fit
 };
 
 }  // namespace quobel

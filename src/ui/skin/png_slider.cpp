@@ -1,11 +1,13 @@
 #include "ui/skin/png_slider.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "ui/skin/accessible.h"
 #include "ui/skin/skin_menu.h"
 
 namespace quobel {
@@ -111,6 +113,7 @@ void CPngSlider::SetPos(int value, bool notify) {
     if (pos < m_nMin || pos > m_nMax) pos = m_nMin;
     m_nPos = pos;
     MoveCentreTo(PixelOf(pos));
+    NotifyValueChanged(m_pBar);
     if (notify) {
         m_nLastPosted = GetValue();
         emit SliderPos(m_nLastPosted);
@@ -158,7 +161,43 @@ void CPngSlider::mouseReleaseEvent(QMouseEvent* event) {
 
 // ---- bar -------------------------------------------------------------------------
 
-CPngSliderBar::CPngSliderBar(const SkinContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx) {}
+CPngSliderBar::CPngSliderBar(const SkinContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx) {
+    // Reached by Tab; a click on the track leaves the focus where it is.
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void CPngSliderBar::Step(int steps) {
+    if (!m_pSlider || !isEnabled()) return;
+    const int pos = std::clamp(m_pSlider->Pos() + steps, m_pSlider->Min(), m_pSlider->Max());
+    if (pos == m_pSlider->Pos()) return;
+    m_pSlider->SetPos(m_pSlider->ValueAt(pos), true);
+    update();
+}
+
+// The arrows move the thumb the way they point: on a vertical bar Down is the next step.
+void CPngSliderBar::keyPressEvent(QKeyEvent* event) {
+    const bool vertical = m_orientation == Qt::Vertical;
+    switch (event->key()) {
+    case Qt::Key_Right: Step(1); break;
+    case Qt::Key_Left: Step(-1); break;
+    case Qt::Key_Down: Step(vertical ? 1 : -1); break;
+    case Qt::Key_Up: Step(vertical ? -1 : 1); break;
+    case Qt::Key_Home: Step(-kMaxSliderSteps); break;
+    case Qt::Key_End: Step(kMaxSliderSteps); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void CPngSliderBar::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void CPngSliderBar::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
+}
 
 bool CPngSliderBar::Create(const QString& track, const QString& fill, const QString& thumb, const QString& dot,
                            int n, int id, QPoint top_left, Qt::Orientation orientation) {
@@ -234,6 +273,7 @@ void CPngSliderBar::paintEvent(QPaintEvent*) {
             p.drawImage(at, m_imgDot);
         }
     }
+    DrawFocusMark(p, *this, m_ctx);
     if (m_ctx.gvar->bFrameDebug && m_pSlider) {
         p.setPen(Qt::red);
         p.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -101,6 +101,8 @@ public:
     // Convenience forwards to the thumb.
     void SetPos(int value, bool notify) { if (m_pSlider) m_pSlider->SetPos(value, notify); }
     [[nodiscard]] int GetValue() const { return m_pSlider ? m_pSlider->GetValue() : 0; }
+    // Moves the thumb by steps positions within the range, as a set value (SliderPos).
+    void Step(int steps);
 
 signals:
     void SliderPos(int value, int id);
@@ -110,6 +112,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     const SkinContext& m_ctx;

@@ -1,11 +1,13 @@
 #include "ui/skin/scroll_btn.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
 #include <algorithm>
 
+#include "ui/skin/accessible.h"
 #include "ui/skin/skin_menu.h"
 
 namespace quobel {
@@ -13,6 +15,7 @@ namespace quobel {
 CScrollBtn::CScrollBtn(const SkinContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx) {
     setFont(DialogFont(14, 400));
     resize(67, 17);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void CScrollBtn::SetBackground(const QImage& parent_background) {
@@ -36,6 +39,7 @@ void CScrollBtn::SetValue(int value) {
     if (value == m_nValue) return;
     m_nValue = value;
     update();
+    NotifyValueChanged(this);
     emit ValueChanged(value);
 }
 
@@ -59,6 +63,7 @@ void CScrollBtn::paintEvent(QPaintEvent*) {
     arrow(kDownRect, false, m_nPressed == -1);
     p.setPen(ToQColor(m_ctx.gvar->clrTxt));
     p.drawText(kTextRect, Qt::AlignCenter | Qt::TextSingleLine, QString::number(m_nValue));
+    DrawFocusMark(p, *this, m_ctx, kTextRect);
 }
 
 void CScrollBtn::mousePressEvent(QMouseEvent* event) {
@@ -82,6 +87,25 @@ void CScrollBtn::mouseReleaseEvent(QMouseEvent*) {
 
 void CScrollBtn::wheelEvent(QWheelEvent* event) {
     SetValue(m_nValue + (event->angleDelta().y() > 0 ? m_nStep : -m_nStep));
+}
+
+void CScrollBtn::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Up: case Qt::Key_Right: SetValue(m_nValue + m_nStep); break;
+    case Qt::Key_Down: case Qt::Key_Left: SetValue(m_nValue - m_nStep); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void CScrollBtn::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void CScrollBtn::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 }  // namespace quobel

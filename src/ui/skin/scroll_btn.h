@@ -22,6 +22,9 @@ public:
     void SetValue(int value);
     [[nodiscard]] int Value() const { return m_nValue; }
     void SetStep(int step) { m_nStep = step; }
+    [[nodiscard]] int Minimum() const { return m_nMin; }
+    [[nodiscard]] int Maximum() const { return m_nMax; }
+    [[nodiscard]] int Step() const { return m_nStep; }
 
 signals:
     void ValueChanged(int value);
@@ -32,6 +35,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     const SkinContext& m_ctx;

@@ -209,10 +209,28 @@ QImage ApplyColourKeyMask(QWidget* window, const QImage& picture, Colour key, in
     return img;
 }
 
+namespace {
+QString g_languageFace;  // the face of the selected language's script, or empty
+}  // namespace
+
+void SelectLanguageFace(std::string_view language_folder) {
+    // Han characters differ between the CJK languages: each takes its own Noto face.
+    static constexpr std::pair<std::string_view, const char*> kFaces[] = {{"ja", "Noto Sans CJK JP"},
+                                                                          {"ko", "Noto Sans CJK KR"},
+                                                                          {"zh_CN", "Noto Sans CJK SC"},
+                                                                          {"zh_TW", "Noto Sans CJK TC"}};
+    g_languageFace.clear();
+    for (const auto& [folder, face] : kFaces) {
+        if (folder == language_folder) g_languageFace = QString::fromLatin1(face);
+    }
+}
+
 QFont DialogFont(int pixel_size, int weight) {
     QFont f(QStringLiteral("MS Shell Dlg"));
     f.setStyleHint(QFont::SansSerif);
-    f.setFamilies({QStringLiteral("MS Shell Dlg"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    QStringList families{QStringLiteral("MS Shell Dlg"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")};
+    if (!g_languageFace.isEmpty()) families.prepend(g_languageFace);
+    f.setFamilies(families);
     f.setPixelSize(pixel_size);
     f.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 100, 900)));
     return f;

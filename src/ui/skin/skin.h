@@ -98,7 +98,10 @@ QColor FromArgb(std::uint32_t argb);
 [[nodiscard]] QImage ApplyColourKeyMask(QWidget* window, const QImage& picture, Colour key, int tolerance = 0);
 
 // Font of the given pixel size and weight (Windows 100..900 scale) in the dialog face;
-// falls back to the system's sans-serif face.
+// falls back to the system's sans-serif face. With a CJK language selected, that
+// language's Noto CJK face comes first.
 QFont DialogFont(int pixel_size, int weight);
+// The language whose face DialogFont puts first (a folder of Text/: "ja", "zh_CN").
+void SelectLanguageFace(std::string_view language_folder);
 
 }  // namespace quobel

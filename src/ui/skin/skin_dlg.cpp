@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "ui/skin/accessible.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/skin_menu.h"
 
@@ -56,12 +57,27 @@ bool CSkinDlg::InitSkinned(const QString& picture) {
 }
 
 CPngBtn* CSkinDlg::MakeExitButton() {
-    return CPngBtn::Create(m_ctx, this, m_imgBkg, {width() - 36, 10}, "exit_nr.png", "exit_ov.png", "exit_ov.png",
-                           CPngBtn::kPush, false, {});
+    CPngBtn* b = CPngBtn::Create(m_ctx, this, m_imgBkg, {width() - 36, 10}, "exit_nr.png", "exit_ov.png",
+                                 "exit_ov.png", CPngBtn::kPush, false, {});
+    if (b) b->setAccessibleName(QString::fromLatin1(kNameClose));
+    m_pEscape = b;
+    return b;
 }
 
 bool CSkinDlg::IsSwallowedKey(int k) {
     return k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape || k == Qt::Key_Space || k == Qt::Key_F1;
+}
+
+bool CSkinDlg::TakesOwnKeys(const QWidget* w) {
+    return w != nullptr && !w->isWindow() && w->hasFocus() && (w->focusPolicy() & Qt::TabFocus) != 0;
+}
+
+void CSkinDlg::showEvent(QShowEvent* event) {
+    SetReadingTabOrder(this);
+    // The window itself holds the keyboard until Tab goes to a control: no control is
+    // pressed by an Enter or Space meant for the window.
+    if (focusWidget() == nullptr) setFocus(Qt::OtherFocusReason);
+    QDialog::showEvent(event);
 }
 
 void CSkinDlg::paintEvent(QPaintEvent*) {
@@ -71,7 +87,7 @@ void CSkinDlg::paintEvent(QPaintEvent*) {
 }
 
 void CSkinDlg::mousePressEvent(QMouseEvent* event) {
-    CSkinMenu::DestroyMenuEx();
+    CSkinMenu::ClosesOnPress(event->globalPosition().toPoint());
     if (event->button() == Qt::LeftButton) {
         m_bDragging = true;
         m_ptDrag = event->globalPosition().toPoint() - frameGeometry().topLeft();
@@ -90,6 +106,12 @@ void CSkinDlg::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CSkinDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat() && m_pEscape && m_pEscape->isVisible() &&
+        m_pEscape->isEnabled()) {
+        event->accept();
+        m_pEscape->Press();
+        return;
+    }
     if (IsSwallowedKey(event->key())) {
         event->accept();
         return;
@@ -106,7 +128,8 @@ void CSkinDlg::keyReleaseEvent(QKeyEvent* event) {
 }
 
 // Clicks on child controls close an open menu too; a filter on every child sees them
-// before the control does.
+// before the control does. The menu itself is a child of the window that owns it: a
+// press on one of its levels is the menu's own.
 void CSkinDlg::childEvent(QChildEvent* event) {
     if (event->added() && event->child()->isWidgetType()) event->child()->installEventFilter(this);
     QDialog::childEvent(event);
@@ -114,7 +137,7 @@ void CSkinDlg::childEvent(QChildEvent* event) {
 
 bool CSkinDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-        CSkinMenu::DestroyMenuEx();
+        CSkinMenu::ClosesOnPress(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -2,8 +2,9 @@
 // CSkinDlg: what every skinned window shares.
 //
 // The window takes its size and shape from its background picture and a colour key,
-// moves when its background is dragged, swallows Enter, Escape, Space and F1 (a
-// skinned window is closed by its own buttons only), and closes an open skinned menu
+// moves when its background is dragged, swallows Enter, Escape, Space and F1 that no
+// control took (a skinned window is closed by its own buttons only: Escape presses the
+// window's close button, as a click on it would), and closes an open skinned menu
 // before it handles any click.
 
 #include <QDialog>
@@ -29,6 +30,10 @@ public:
     void CentreOverParent();
     // Whether these keys are swallowed; the key-capture box turns it off.
     [[nodiscard]] static bool IsSwallowedKey(int qt_key);
+    // Whether a widget acts on those keys itself: a control that has the keyboard focus.
+    [[nodiscard]] static bool TakesOwnKeys(const QWidget* w);
+    // The button Escape presses; MakeExitButton sets it.
+    void SetEscapeButton(CPngBtn* button) { m_pEscape = button; }
 
 protected:
     // Takes the common picture as the background (cut by the message key colour) and
@@ -44,6 +49,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // Tab follows the reading order of the controls as they are placed when shown.
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void childEvent(QChildEvent* event) override;
 
@@ -53,6 +60,7 @@ protected:
 private:
     QPoint m_ptDrag;
     bool m_bDragging = false;
+    CPngBtn* m_pEscape = nullptr;
 };
 
 }  // namespace quobel

@@ -5,9 +5,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-
 #include <algorithm>
 
+#include "ui/skin/caption.h"
 #include "ui/skin/skin.h"
 
 namespace quobel {
@@ -45,6 +45,7 @@ struct CSkinMenu::Shared {
     std::vector<MenuItemEx> items;
     std::array<QImage, 8> pictures;
     int item_height = kDefaultItemHeight;
+    QPointer<CSkinMenu> keys;  // the level the keyboard moves in
 };
 
 namespace {
@@ -107,6 +108,23 @@ void CSkinMenu::DestroyMenuEx() {
 
 CSkinMenu* CSkinMenu::OpenMenu() { return OpenSlot(); }
 
+bool CSkinMenu::ClosesOnPress(QPoint global) {
+    CSkinMenu* open = OpenSlot();
+    if (!open || open->LevelAt(global)) return false;
+    DestroyMenuEx();
+    return true;
+}
+
+CSkinMenu* CSkinMenu::LevelAt(QPoint global) {
+    // Deepest first: a sub-menu lies over the edge of its parent.
+    std::vector<CSkinMenu*> levels;
+    for (CSkinMenu* m = Top(); m; m = m->sub_) levels.push_back(m);
+    for (auto it = levels.rbegin(); it != levels.rend(); ++it) {
+        if ((*it)->isVisible() && (*it)->geometry().contains(global)) return *it;
+    }
+    return nullptr;
+}
+
 CSkinMenu::CSkinMenu(QWidget* owner, std::shared_ptr<Shared> shared, int parent_index, CSkinMenu* parent_menu)
     : QWidget(owner, parent_menu ? Qt::ToolTip | Qt::FramelessWindowHint
                                  : Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
@@ -121,11 +139,11 @@ CSkinMenu::CSkinMenu(QWidget* owner, std::shared_ptr<Shared> shared, int parent_
     setFont(f);
     const QFontMetrics fm(f);
     int width = shared_->style.nWidth;
-    if (width <= 0 || parent_menu_) {
-        int text = 0;
-        for (int item : rows_) text = std::max(text, fm.horizontalAdvance(Caption(shared_->items[item])));
-        width = std::max({width, text + 44, 100});
-    }
+    int text = 0;
+    for (int item : rows_) text = std::max(text, fm.horizontalAdvance(Caption(shared_->items[item])));
+    if (width <= 0 || parent_menu_) width = std::max({width, text + 44, 100});
+    // A menu of a given width still grows to its widest caption (12 left, 22 right, the frame).
+    width = std::max(width, text + 36);
     resize(width, static_cast<int>(rows_.size()) * shared_->item_height + 2);
 }
 
@@ -186,8 +204,9 @@ void CSkinMenu::paintEvent(QPaintEvent*) {
         const Colour c = down ? shared_->style.clrTxtDn : over ? shared_->style.clrTxtOv : shared_->style.clrTxtNr;
         p.setPen(ToQColor(c));
         const int item = rows_[row];
-        p.drawText(r.adjusted(12, 0, -22, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                   fontMetrics().elidedText(Caption(shared_->items[item]), Qt::ElideRight, r.width() - 34));
+        p.setFont(font());
+        (void)DrawCaption(p, r.adjusted(12, 0, -22, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                          Caption(shared_->items[item]));
         if (HasChildren(item)) {
             p.setRenderHint(QPainter::Antialiasing);
             const QPointF c0(r.right() - 12, r.center().y() + 0.5);
@@ -202,28 +221,58 @@ void CSkinMenu::paintEvent(QPaintEvent*) {
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-void CSkinMenu::PassToSubMenu(const QMouseEvent* event, void (CSkinMenu::*handler)(QMouseEvent*)) {
+bool CSkinMenu::PassToLevel(const QMouseEvent* event, void (CSkinMenu::*handler)(QPoint)) {
     const QPoint global = event->globalPosition().toPoint();
-    for (CSkinMenu* m = sub_; m; m = m->sub_) {
-        if (m->geometry().contains(global)) {
-            QMouseEvent passed(event->type(), m->mapFromGlobal(event->globalPosition()), event->globalPosition(),
-                               event->button(), event->buttons(), event->modifiers());
-            (m->*handler)(&passed);
-            return;
-        }
+    CSkinMenu* level = Top()->LevelAt(global);
+    if (!level) return false;
+    (level->*handler)(level->mapFromGlobal(global));
+    return true;
+}
+
+void CSkinMenu::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    const QPoint global = event->globalPosition().toPoint();
+    CSkinMenu* level = Top()->LevelAt(global);
+    if (!level) {
+        // Outside every open level: the whole menu closes, and the press ends here. Qt
+        // clears the no-replay mark at every mouse event, so it is set at the close.
+        CSkinMenu* top = Top();
+        top->setAttribute(Qt::WA_NoMouseReplay);
+        top->close();
+        return;
     }
+    if (event->button() == Qt::LeftButton) level->PressAt(level->mapFromGlobal(global));
+}
+
+void CSkinMenu::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a quick click-click is a press like the first.
+    mousePressEvent(event);
 }
 
 void CSkinMenu::mouseMoveEvent(QMouseEvent* event) {
-    // The top menu holds the mouse grab: pass moves over a sub-menu on to it.
-    if (!rect().contains(event->position().toPoint()) && sub_) {
-        PassToSubMenu(event, &CSkinMenu::mouseMoveEvent);
-        return;
+    (void)PassToLevel(event, &CSkinMenu::MoveAt);
+}
+
+void CSkinMenu::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() != Qt::LeftButton) return;
+    for (CSkinMenu* m = Top(); m; m = m->sub_) {
+        if (m->pressed_ >= 0) {
+            m->pressed_ = -1;
+            m->update();
+        }
     }
-    const int row = RowAt(event->position().toPoint());
+    // The item under the pointer is chosen, wherever the press was (press-drag-release);
+    // a release outside the menu leaves it open.
+    (void)PassToLevel(event, &CSkinMenu::ReleaseAt);
+}
+
+void CSkinMenu::MoveAt(QPoint p) {
+    shared_->keys = this;
+    const int row = RowAt(p);
     if (row == hover_) return;
     hover_ = row;
-    if (row >= 0 && HasChildren(rows_[row])) {
+    if (row >= 0 && HasChildren(rows_[static_cast<std::size_t>(row)])) {
         OpenSub(row);
     } else if (row >= 0) {
         CloseSub();
@@ -231,13 +280,18 @@ void CSkinMenu::mouseMoveEvent(QMouseEvent* event) {
     update();
 }
 
-void CSkinMenu::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
-    if (!rect().contains(event->position().toPoint())) {
-        PassToSubMenu(event, &CSkinMenu::mouseReleaseEvent);
-        return;
+void CSkinMenu::PressAt(QPoint p) {
+    shared_->keys = this;
+    pressed_ = RowAt(p);
+    if (pressed_ >= 0) {
+        hover_ = pressed_;
+        if (HasChildren(rows_[static_cast<std::size_t>(pressed_)])) OpenSub(pressed_);
     }
-    const int row = RowAt(event->position().toPoint());
+    update();
+}
+
+void CSkinMenu::ReleaseAt(QPoint p) {
+    const int row = RowAt(p);
     if (row >= 0) Activate(row);
 }
 
@@ -248,15 +302,82 @@ void CSkinMenu::leaveEvent(QEvent*) {
     }
 }
 
+// Up and Down move over the rows, Right, Enter or Space open a row's sub-menu (on its
+// first row) or choose the row, Left closes a sub-menu, Escape closes one level.
 void CSkinMenu::keyPressEvent(QKeyEvent* event) {
+    // Keys come to the top menu, which holds the keyboard; the level last pointed at or
+    // opened by a key moves.
+    CSkinMenu* level = shared_->keys ? shared_->keys.data() : this;
+    while (level->parent_menu_ && !level->isVisible()) level = level->parent_menu_;
+    level->HandleKey(event);
+}
+
+void CSkinMenu::HandleKey(QKeyEvent* event) {
     const int n = static_cast<int>(rows_.size());
+    const auto open_sub = [this] {
+        OpenSub(hover_);
+        if (sub_) {
+            sub_->MoveHover(1);
+            shared_->keys = sub_;
+        }
+    };
+    const auto close_level = [this] {
+        if (parent_menu_) {
+            shared_->keys = parent_menu_;
+            parent_menu_->CloseSub();
+        } else {
+            close();
+        }
+    };
+    const bool parent_row = hover_ >= 0 && HasChildren(rows_[static_cast<std::size_t>(hover_)]);
+    event->accept();
     switch (event->key()) {
-    case Qt::Key_Escape: Top()->close(); return;
-    case Qt::Key_Down: hover_ = (hover_ + 1) % n; update(); return;
-    case Qt::Key_Up: hover_ = (hover_ + n - 1) % n; update(); return;
-    case Qt::Key_Return: case Qt::Key_Enter: if (hover_ >= 0) Activate(hover_); return;
-    default: QWidget::keyPressEvent(event);
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        if (n == 0) return;
+        MoveHover(event->key() == Qt::Key_Down ? 1 : -1);
+        shared_->keys = this;
+        return;
+    case Qt::Key_Right:
+        if (parent_row) open_sub();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (parent_row) {
+            open_sub();
+        } else if (hover_ >= 0) {
+            Activate(hover_);
+        }
+        return;
+    case Qt::Key_Left:
+        if (parent_menu_) close_level();
+        return;
+    case Qt::Key_Escape: close_level(); return;
+    default: event->ignore(); QWidget::keyPressEvent(event);
     }
+}
+
+void CSkinMenu::MoveHover(int delta) {
+    const int n = static_cast<int>(rows_.size());
+    if (n == 0) return;
+    hover_ = hover_ < 0 ? (delta > 0 ? 0 : n - 1) : (hover_ + delta + n) % n;
+    CloseSub();
+    update();
+    NotifyPartFocus(this, hover_);
+}
+
+AccessibleInfo CSkinMenu::AccessiblePart(int index) const {
+    if (index < 0 || index >= static_cast<int>(rows_.size())) return {};
+    const int item = rows_[static_cast<std::size_t>(index)];
+    AccessibleInfo info;
+    info.role = QAccessible::MenuItem;
+    info.name = Caption(shared_->items[static_cast<std::size_t>(item)]);
+    info.rect = RowRect(index);
+    info.current = index == hover_;
+    info.expandable = HasChildren(item);
+    info.expanded = sub_ && sub_->parent_index_ == item;
+    return info;
 }
 
 void CSkinMenu::hideEvent(QHideEvent* event) {

@@ -5,7 +5,13 @@
 // emits MenuCmd with the item's command id and the caller's user value (the window
 // message UM_MENUCMD); dismissing the menu emits nothing. At most one menu is open:
 // opening another, or DestroyMenuEx(), closes it. Every click handler of a window that
-// can own a menu calls DestroyMenuEx() first.
+// can own a menu calls DestroyMenuEx() first; a press that may land on the menu itself
+// asks ClosesOnPress() instead.
+//
+// Mouse: press-drag-release and click-click choose an item, in the top menu and in
+// sub-menus at any depth; a press outside every open level closes them all and is not
+// passed on as a click. Keys: Up/Down move, Right/Enter open a sub-menu, Left/Escape
+// close one level, Enter chooses.
 
 #include <QImage>
 #include <QPointer>
@@ -18,6 +24,7 @@
 #include <vector>
 
 #include "base/geometry.h"
+#include "ui/skin/accessible.h"
 
 namespace quobel {
 
@@ -56,7 +63,7 @@ struct MenuStyle {
     static MenuStyle OfSkin(const SkinContext& ctx, int width, int item_height = 0);
 };
 
-class CSkinMenu : public QWidget {
+class CSkinMenu : public QWidget, public AccessibleParts {
     Q_OBJECT
 public:
     static constexpr int kMaxItems = 50;
@@ -71,6 +78,11 @@ public:
     static void DestroyMenuEx();
     // The open top-level menu, or null.
     static CSkinMenu* OpenMenu();
+    // A press at a screen point: closes the open menu unless the point lies on one of its
+    // open levels. True when a menu was closed.
+    static bool ClosesOnPress(QPoint global);
+    // The open level (the top menu or one of its sub-menus) at a screen point, or null.
+    [[nodiscard]] CSkinMenu* LevelAt(QPoint global);
 
     // Rows shown by this menu level (indices into the item array).
     [[nodiscard]] const std::vector<int>& Rows() const { return rows_; }
@@ -80,12 +92,20 @@ public:
     // Chooses the item at a row as a click would (opens its sub-menu when it has one).
     void Activate(int row);
 
+    // The rows, each a part.
+    [[nodiscard]] QAccessible::Role AccessibleContainerRole() const override { return QAccessible::PopupMenu; }
+    [[nodiscard]] int AccessiblePartCount() const override { return static_cast<int>(rows_.size()); }
+    [[nodiscard]] AccessibleInfo AccessiblePart(int index) const override;
+    void PressAccessiblePart(int index) override { Activate(index); }
+
 signals:
     // UM_MENUCMD: command id and user value of the chosen item.
     void MenuCmd(int cmd, std::intptr_t user_value);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -97,11 +117,17 @@ private:
     CSkinMenu(QWidget* owner, std::shared_ptr<Shared> shared, int parent_index, CSkinMenu* parent_menu);
     [[nodiscard]] int RowAt(QPoint p) const;
     [[nodiscard]] bool HasChildren(int item) const;
+    void MoveHover(int delta);
     void OpenSub(int row);
     void CloseSub();
-    // The top menu holds the mouse grab: a mouse event outside it goes to the open
-    // sub-menu under the pointer, if any, placed in that menu.
-    void PassToSubMenu(const QMouseEvent* event, void (CSkinMenu::*handler)(QMouseEvent*));
+    // The top menu holds the mouse grab and the keyboard: a mouse event goes on to the
+    // open level under the pointer, placed in that level (false when there is none).
+    bool PassToLevel(const QMouseEvent* event, void (CSkinMenu::*handler)(QPoint));
+    void MoveAt(QPoint p);
+    void PressAt(QPoint p);
+    void ReleaseAt(QPoint p);
+    // A key for the level that has the keyboard.
+    void HandleKey(QKeyEvent* event);
     void Choose(int item);
     void Layout();
     CSkinMenu* Top();

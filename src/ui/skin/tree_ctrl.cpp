@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
-
 #include <algorithm>
 
+#include "ui/skin/caption.h"
 #include "ui/skin/skin_menu.h"
 
 namespace quobel {
@@ -17,7 +17,8 @@ CTreeCtrlEx::CTreeCtrlEx(const SkinContext& ctx, QWidget* parent)
       m_fontSel(DialogFont(15, 600)) {
     setFont(DialogFont(15, 600));
     setMouseTracking(true);
-    setFocusPolicy(Qt::ClickFocus);
+    // A click focuses the tree for the Delete key; Tab reaches it too.
+    setFocusPolicy(Qt::StrongFocus);
     m_pScroll = new QScrollBar(Qt::Vertical, this);
     m_pScroll->setStyleSheet(QStringLiteral(
         "QScrollBar:vertical{background:transparent;width:8px;margin:2px 1px 2px 0;}"
@@ -272,12 +273,23 @@ void CTreeCtrlEx::paintEvent(QPaintEvent*) {
         p.setPen(ToQColor(m_clrFrame));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+    if (!m_bMouseFocus) DrawFocusMark(p, *this, m_ctx);
     p.end();
     QPainter(this).drawImage(0, 0, frame);
 }
 
+void CTreeCtrlEx::SetItemDimmed(TreeItem* item, bool dimmed, const QString& note) {
+    if (item == nullptr) return;
+    item->note = dimmed ? note : QString();
+    if (item->dimmed == dimmed) return;
+    item->dimmed = dimmed;
+    update();
+}
+
 void CTreeCtrlEx::PaintRow(QPainter& p, const TreeItem& item, const QRect& row, int depth, bool selected,
                            bool hovered) {
+    // A greyed item: its icon and text at less than half strength.
+    p.setOpacity(item.dimmed ? 0.45 : 1.0);
     if (selected) {
         p.fillRect(row, FromArgb(m_clrSel));
     } else if (hovered && m_bHoverHighlight) {
@@ -306,8 +318,8 @@ void CTreeCtrlEx::PaintRow(QPainter& p, const TreeItem& item, const QRect& row, 
     const QRect text(x, row.top(), std::max(0, row.right() - 5 - x), row.height());
     p.setFont(selected ? m_fontSel : font());
     p.setPen(ToQColor(selected ? m_clrTxtDn : m_clrTxtNr));
-    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               p.fontMetrics().elidedText(item.caption, Qt::ElideRight, text.width()));
+    (void)DrawCaption(p, text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, item.caption);
+    p.setOpacity(1.0);
 }
 
 void CTreeCtrlEx::mousePressEvent(QMouseEvent* event) {
@@ -324,10 +336,14 @@ void CTreeCtrlEx::mousePressEvent(QMouseEvent* event) {
     if (row.item->rec.kind == TreeItemRecord::kGroup && event->position().x() < content_left) {
         ToggleExpand(row.item);
     }
-    if (row.item == m_pSel && m_bIgnoreSameClick) return;
-    m_pSel = row.item;
+    ClickRow(row.item);
+}
+
+void CTreeCtrlEx::ClickRow(TreeItem* item) {
+    if (item == m_pSel && m_bIgnoreSameClick) return;
+    m_pSel = item;
     update();
-    emit TreeItemClick(m_nId, row.item);
+    emit TreeItemClick(m_nId, item);
 }
 
 void CTreeCtrlEx::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -353,7 +369,9 @@ void CTreeCtrlEx::SetHovered(TreeItem* item) {
     if (item == m_pHover) return;
     m_pHover = item;
     // Long captions get their full text as tooltip.
-    if (item && item->caption.size() > kTooltipLongerThan) {
+    if (item && !item->note.isEmpty()) {
+        setToolTip(QStringLiteral("%1: %2").arg(item->caption, item->note));
+    } else if (item && item->caption.size() > kTooltipLongerThan) {
         setToolTip(item->caption);
     } else {
         setToolTip(QString());
@@ -373,7 +391,106 @@ void CTreeCtrlEx::wheelEvent(QWheelEvent* event) {
     update();
 }
 
-void CTreeCtrlEx::keyPressEvent(QKeyEvent* event) { event->accept(); }
+void CTreeCtrlEx::keyPressEvent(QKeyEvent* event) {
+    // Tab and Shift+Tab go on to the next control; every other key stays here.
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    HandleKey(event);
+    event->accept();
+}
+
+// Up and Down select the row above or below as a click would; Right opens a group,
+// Left closes it or goes to its group; Space clicks the selected row, Enter double-clicks
+// it and the menu key (or Shift+F10) right-clicks it.
+bool CTreeCtrlEx::HandleKey(const QKeyEvent* event) {
+    if (!m_bAcceptClicks) return false;
+    const auto rows = VisibleRows();
+    if (rows.empty()) return false;
+    const auto at = std::find_if(rows.begin(), rows.end(), [this](const Row& r) { return r.item == m_pSel; });
+    const int index = at == rows.end() ? -1 : static_cast<int>(at - rows.begin());
+    const auto go = [&](int to) {
+        to = std::clamp(to, 0, static_cast<int>(rows.size()) - 1);
+        TreeItem* item = rows[static_cast<std::size_t>(to)].item;
+        ClickRow(item);
+        SelectItem(item);
+        NotifyPartFocus(this, to);
+    };
+    TreeItem* sel = index < 0 ? nullptr : m_pSel;
+    const bool group = sel && sel->rec.kind == TreeItemRecord::kGroup;
+    switch (event->key()) {
+    case Qt::Key_Down: go(index + 1); return true;
+    case Qt::Key_Up: go(index < 0 ? 0 : index - 1); return true;
+    case Qt::Key_Home: go(0); return true;
+    case Qt::Key_End: go(static_cast<int>(rows.size()) - 1); return true;
+    case Qt::Key_Right:
+        if (group && !sel->rec.expanded) ToggleExpand(sel);
+        return true;
+    case Qt::Key_Left:
+        if (group && sel->rec.expanded) {
+            ToggleExpand(sel);
+        } else if (sel && sel->parent) {
+            ClickRow(sel->parent);
+            SelectItem(sel->parent);
+        }
+        return true;
+    case Qt::Key_Space:
+        if (sel) emit TreeItemClick(m_nId, sel);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (sel) {
+            if (group) ToggleExpand(sel);
+            emit TreeItemDblClk(m_nId, sel);
+        }
+        return true;
+    case Qt::Key_Menu: emit TreeItemRClick(m_nId, sel); return true;
+    case Qt::Key_F10:
+        if (event->modifiers() & Qt::ShiftModifier) emit TreeItemRClick(m_nId, sel);
+        return true;
+    default: return false;
+    }
+}
+
+int CTreeCtrlEx::AccessiblePartCount() const { return static_cast<int>(VisibleRows().size()); }
+
+AccessibleInfo CTreeCtrlEx::AccessiblePart(int index) const {
+    const auto rows = VisibleRows();
+    if (index < 0 || index >= static_cast<int>(rows.size())) return {};
+    const Row& row = rows[static_cast<std::size_t>(index)];
+    AccessibleInfo info;
+    info.role = QAccessible::ListItem;
+    info.name = row.item->caption;
+    info.value = row.item->note;
+    // A row that is only a picture is named by its list and its place in it.
+    if (info.name.isEmpty()) info.name = QStringLiteral("%1 %2").arg(accessibleName()).arg(index + 1).trimmed();
+    info.rect = QRect(0, (index - m_pScroll->value()) * m_nRowHeight, width(), m_nRowHeight);
+    info.selected = row.item == m_pSel;
+    info.current = info.selected;
+    info.expandable = row.item->rec.kind == TreeItemRecord::kGroup;
+    info.expanded = row.item->rec.expanded != 0;
+    info.disabled = !m_bAcceptClicks;
+    return info;
+}
+
+void CTreeCtrlEx::PressAccessiblePart(int index) {
+    const auto rows = VisibleRows();
+    if (!m_bAcceptClicks || index < 0 || index >= static_cast<int>(rows.size())) return;
+    ClickRow(rows[static_cast<std::size_t>(index)].item);
+}
+
+void CTreeCtrlEx::focusInEvent(QFocusEvent* event) {
+    // The mark shows where the keyboard went, not where the mouse clicked.
+    m_bMouseFocus = event->reason() == Qt::MouseFocusReason;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void CTreeCtrlEx::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
+}
 
 void CTreeCtrlEx::keyReleaseEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Delete && !event->isAutoRepeat()) emit TreeDeleteKey(m_nId);
@@ -442,7 +559,7 @@ void CTreeCtrlImageEx::PaintRow(QPainter& p, const TreeItem& item, const QRect& 
                       row.height() + m_rcCaption.height());
         p.setFont(selected ? m_fontSel : font());
         p.setPen(ToQColor(selected ? m_clrTxtDn : m_clrTxtNr));
-        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, item.caption);
+        (void)DrawCaption(p, r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, item.caption);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/skin/accessible.h"
 #include "ui/skin/skin.h"
 
 class QScrollBar;
@@ -40,10 +41,12 @@ struct TreeItem {
     TreeItemRecord rec;
     QString caption;
     TreeItem* parent = nullptr;       // null for a top-level item
+    bool dimmed = false;              // drawn greyed (a device that is not connected)
+    QString note;                     // why it is greyed: its tooltip and accessible value
     std::vector<std::unique_ptr<TreeItem>> children;
 };
 
-class CTreeCtrlEx : public QWidget {
+class CTreeCtrlEx : public QWidget, public AccessibleParts {
     Q_OBJECT
 public:
     static constexpr int kMaxCaption = 1024;
@@ -67,6 +70,9 @@ public:
     TreeItem* AddItemAfter(TreeItem* after, bool select, const QImage& picture, const QString& caption,
                            std::uint32_t value, std::uint32_t type);
     void SetItem(TreeItem* item, const QString& caption, std::uint32_t value);
+    // Draws the item greyed (still selectable).
+    // A greyed row keeps its caption (it fits its box in every language); the note says why.
+    void SetItemDimmed(TreeItem* item, bool dimmed, const QString& note = {});
     void DeleteItem(TreeItem* item);
     void DeleteAll();
     void ToggleExpand(TreeItem* item);
@@ -96,6 +102,13 @@ public:
     void SetIgnoreSelectedClick(bool on) { m_bIgnoreSameClick = on; }
     void SetMaxDepth(int depth) { m_nMaxDepth = depth; }
 
+    // The shown rows, each a part: a list of list items, a group among them expandable
+    // (AT-SPI reads a tree's items as table cells of a table it does not have).
+    [[nodiscard]] QAccessible::Role AccessibleContainerRole() const override { return QAccessible::List; }
+    [[nodiscard]] int AccessiblePartCount() const override;
+    [[nodiscard]] AccessibleInfo AccessiblePart(int index) const override;
+    void PressAccessiblePart(int index) override;
+
 signals:
     void TreeItemClick(int id, quobel::TreeItem* item);     // UM_TREEITEMCLICK
     void TreeItemDblClk(int id, quobel::TreeItem* item);    // UM_TREEITEMDBLCLK
@@ -114,6 +127,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
     // Draws one row; the picture tree draws its rows differently.
     virtual void PaintRow(QPainter& p, const TreeItem& item, const QRect& row, int depth, bool selected,
@@ -140,6 +155,10 @@ private:
     [[nodiscard]] std::vector<std::unique_ptr<TreeItem>>& ChildrenOf(TreeItem* parent);
     void UpdateScroll();
     void SetHovered(TreeItem* item);
+    // Selects a row as a left click on it does and tells the parent.
+    void ClickRow(TreeItem* item);
+    // The arrows, Space, Enter and the menu key on the focused tree.
+    bool HandleKey(const QKeyEvent* event);
     void ForgetItem(const TreeItem* item);
 
     std::vector<std::unique_ptr<TreeItem>> m_root;
@@ -155,6 +174,7 @@ private:
     bool m_bReportEmpty = true;
     bool m_bIgnoreSameClick = true;
     int m_nMaxDepth = 5;
+    bool m_bMouseFocus = false;
 };
 
 class CTreeCtrlImageEx : public CTreeCtrlEx {
