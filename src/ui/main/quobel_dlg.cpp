@@ -281,6 +281,7 @@ bool CQuobelDlg::OnInitDialog() {
 bool CQuobelDlg::Build() {
     const Config& cfg = *m_env.config;
     const GVar& g = cfg.gVar;
+    m_startPictures.emplace();
     m_imgBkg = LoadPicture(m_ctx.SkinPath("main_nr.png"));
     if (m_imgBkg.isNull()) {
         if (m_env.reporter) m_env.reporter->Report("Error", "Load skins failed.");
@@ -343,6 +344,7 @@ void CQuobelDlg::BuildLaterPages() {
         QTimer::singleShot(0, this, &CQuobelDlg::BuildLaterPages);
         return;
     }
+    m_startPictures.reset();
 }
 
 void CQuobelDlg::ApplyShape() {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -376,6 +377,9 @@ private:
     unsigned m_nPagesWanted = 0;
     unsigned m_nPagesBuilt = 0;
     unsigned m_nPagesStale = 0;
+    // The pictures read while the window and its pages are built at start (the window
+    // background, above all) are decoded once; kept until the last kind's pages are built.
+    std::optional<PictureCacheScope> m_startPictures;
     DeviceKind m_selKind = DeviceKind::Mouse;
     bool m_bShowPermission = true;
     bool m_bTornDown = false;
