@@ -69,6 +69,12 @@ constexpr std::array<std::string_view, kTextCount> kIds{
     "tc_link",
     // Device list: a configured device that is not connected
     "tc_devoff",
+    // Names of controls that show only a picture, and their direction words
+    "tc_close", "tc_minimize", "tc_browse", "tc_pro_new", "tc_pro_del", "tc_pro_menu", "tc_home",
+    "tc_button_n", "tc_key_n", "tc_dir_left", "tc_dir_right", "tc_dir_up", "tc_dir_down", "tc_dir_cw",
+    "tc_dir_acw",
+    // Device access: the read-back switch, the udev rule, a device held by another program
+    "tc_verify", "tc_noaccess", "tc_udev_ask", "tc_udev_ok", "tc_udev_fail", "tc_openfail",
 };
 
 using IdIndex = std::pair<std::string_view, int>;

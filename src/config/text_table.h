@@ -16,7 +16,7 @@ namespace quobel {
 
 class XmlReader;
 
-inline constexpr std::size_t kTextCount = 246;
+inline constexpr std::size_t kTextCount = 267;
 
 class TextTable {
 public:

@@ -23,13 +23,19 @@ def switch_language(app, user, texts, to, index):
     app.click(app.find("push button", texts["settings"]))
     app.choose(app.find("combo box", texts["language"]), to["name"])
     app.find("push button", to["apply"])                # the window speaks it at once
+    app.find("combo box", to["language"])               # and so does this dialog's reader
     app.click(app.find("push button", "OK"))
     wait_until(f"lang.ini to hold {to['name']}", lambda: lang_index(user) == index)
     app.find("push button", to["settings"])
+    # Controls that show only a picture, and names made of a text and a number, follow too.
+    app.find("push button", to["minimize"])
+    app.find("push button", to["button5"])
 
 
-ENGLISH = {"name": "English", "settings": "Settings", "language": "Language", "apply": "Apply"}
-GERMAN = {"name": "Deutsch", "settings": "Einstellungen", "language": "Sprache", "apply": "Übernehmen"}
+ENGLISH = {"name": "English", "settings": "Settings", "language": "Language", "apply": "Apply",
+           "minimize": "Minimize", "button5": "Button 5"}
+GERMAN = {"name": "Deutsch", "settings": "Einstellungen", "language": "Sprache", "apply": "Übernehmen",
+          "minimize": "Minimieren", "button5": "Taste 5"}
 
 
 def test_german_and_back(app, user):

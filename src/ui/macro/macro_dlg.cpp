@@ -107,7 +107,7 @@ void CMacroDlg::BuildLayout() {
     m_pExit = MakeButton({width() - 36, 10}, "exit_nr.png", "exit_ov.png", "exit_ov.png", {}, false);
     SetEscapeButton(m_pExit);
     if (m_pExit) {
-        m_pExit->setAccessibleName(QString::fromLatin1(kNameClose));
+        m_pExit->setAccessibleName(Text("tc_close"));
         connect(m_pExit, &QAbstractButton::clicked, this, [this] {
             if (!RefuseWhileRecording()) done(1);
         });

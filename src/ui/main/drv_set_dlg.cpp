@@ -40,9 +40,6 @@ QString EditStyle(const GVar& g) {
         .arg(ToQColor(g.clrTxt).darker(200).name(), ToQColor(g.clrBtnTxtDn).name());
 }
 
-// The verify check box's label: no text id of the language files names it yet.
-QString VerifyLabel() { return QStringLiteral("Check devices on replug/wake"); }
-
 // The program's own file name: a chosen executable's path loses its folder.
 QString ProgramName(const QString& chosen) { return QFileInfo(chosen).fileName(); }
 
@@ -93,7 +90,6 @@ bool CDrvSetDlg::Init() {
     if (m_pVerify) {
         m_pVerify->SetAutoToggle(true);
         m_pVerify->SetChecked(g.bVerifyOnArrival != 0);
-        m_pVerify->setAccessibleName(VerifyLabel());
     }
 
     const auto combo = [&](int top) {
@@ -155,16 +151,18 @@ bool CDrvSetDlg::Init() {
                             "button3_ov.png", "button3_nr.png", CPngBtn::kPush, false, m_ctx.Text("tc_ok"));
     if (m_pOk) connect(m_pOk, &QAbstractButton::clicked, this, &CDrvSetDlg::OnOk);
 
-    const auto name = [](QWidget* c, const QString& text) {
-        if (c) c->setAccessibleName(text);
+    // Named again when the language chosen here is taken at once.
+    const auto browse = [this](const char* what) {
+        return [this, what] { return QStringLiteral("%1: %2").arg(m_ctx.Text(what), m_ctx.Text("tc_browse")); };
     };
-    name(m_pSound, m_ctx.Text("tc_msg29"));
-    name(m_pBrowse, QStringLiteral("%1: %2").arg(m_ctx.Text("tc_msg29"), QString::fromLatin1(kNameBrowse)));
-    name(m_pCheck, m_ctx.Text("tc_msg30"));
-    name(m_pLang, m_ctx.Text("tc_msg27"));
-    name(m_pSkin, m_ctx.Text("tc_msg28"));
-    name(m_pProgram, m_ctx.Text("tc_link"));
-    name(m_pProgramBrowse, QStringLiteral("%1: %2").arg(m_ctx.Text("tc_link"), QString::fromLatin1(kNameBrowse)));
+    NameControl(m_pSound, m_ctx, "tc_msg29");
+    NameControl(m_pBrowse, browse("tc_msg29"));
+    NameControl(m_pCheck, m_ctx, "tc_msg30");
+    NameControl(m_pLang, m_ctx, "tc_msg27");
+    NameControl(m_pSkin, m_ctx, "tc_msg28");
+    NameControl(m_pProgram, m_ctx, "tc_link");
+    NameControl(m_pProgramBrowse, browse("tc_link"));
+    NameControl(m_pVerify, m_ctx, "tc_verify");
 
     // The ground of this dialog under its controls too.
     QImage ground = bkg;
@@ -263,9 +261,10 @@ void CDrvSetDlg::paintEvent(QPaintEvent* event) {
     if (m_pVerify) {
         const QRect c = m_pVerify->geometry();
         const int width = m_imgBkg.width() - (c.right() + 1 + 8) - 30;
-        p.drawText(QRect(c.right() + 1 + 8, c.top() - 4, width, c.height() + 8),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(VerifyLabel(), Qt::ElideRight, width));
+        const QString text = m_ctx.Text("tc_verify");
+        const bool whole = DrawCaption(p, QRect(c.right() + 1 + 8, c.top() - 4, width, c.height() + 8),
+                                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        m_pVerify->setToolTip(whole ? QString() : text);
     }
 }
 

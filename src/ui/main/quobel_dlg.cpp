@@ -210,15 +210,14 @@ bool CQuobelDlg::OnInitDialog() {
         if (drv->FindDev() == 1) {
             m_nPresent |= 1u << Index(kind);
         } else if (const Presence presence = drv->Probe(); presence == Presence::NoAccess) {
-            no_access << QString::fromLatin1(KindName(kind).data());
+            no_access << KindCaption(kind);
         } else if (presence == Presence::Present && drv->Env().hid) {
             // Attached and allowed, yet not opened: another program may hold it.
             const DeviceIdent id = IdentOf(cfg, kind);
-            const std::string note = HolderNote(DeviceHolders(*drv->Env().hid, id.vid, id.pid));
-            LogPrint("the %s could not be opened. %s", KindName(kind).data(), note.c_str());
-            if (!note.empty())
-                Info(QStringLiteral("The %1 is connected but could not be opened. %2")
-                         .arg(QString::fromLatin1(KindName(kind).data()), QString::fromStdString(note)));
+            const std::vector<ProcessHolder> holders = DeviceHolders(*drv->Env().hid, id.vid, id.pid);
+            LogPrint("the %s could not be opened. %s", KindName(kind).data(), HolderNote(holders).c_str());
+            if (!holders.empty())
+                Info(Text("tc_openfail").arg(KindCaption(kind), QString::fromStdString(FormatHolders(holders))));
         }
     }
     if (!no_access.isEmpty()) {
@@ -388,19 +387,17 @@ void CQuobelDlg::BuildButtons() {
     m_btn[kDrv]->setVisible(g.bShowDrvOpt != 0);
     m_btn[kHome]->setCursor(Qt::PointingHandCursor);
     // The picture-only buttons are named for what they do.
-    const auto name = [this](Button b, const QString& text) {
-        if (m_btn[b]) m_btn[b]->setAccessibleName(text);
-    };
-    name(kMin, QString::fromLatin1(kNameMinimize));
-    name(kExit, Text("tc_exit"));
-    name(kAdd, QString::fromLatin1(kNameNewProfile));
-    name(kDel, QString::fromLatin1(kNameDeleteProfile));
-    name(kMore, QString::fromLatin1(kNameProfileMenu));
-    name(kHome, QString::fromLatin1(kNameHomePage));
+    const auto name = [this](Button b, const char* text_id) { NameControl(m_btn[b], m_ctx, text_id); };
+    name(kMin, "tc_minimize");
+    name(kExit, "tc_exit");
+    name(kAdd, "tc_pro_new");
+    name(kDel, "tc_pro_del");
+    name(kMore, "tc_pro_menu");
+    name(kHome, "tc_home");
 
     m_pCombo = CComboBtn::Create(m_ctx, this, m_imgBkg, l.combo.topLeft(), "combo_nr.png", "combo_ov.png",
                                  "combo_dn.png");
-    if (m_pCombo) m_pCombo->setAccessibleName(Text("tc_protitle"));
+    NameControl(m_pCombo, m_ctx, "tc_protitle");
     m_pProfileCtl = new CProfileControls(*this, m_env.ids ? *m_env.ids : SystemIdGenerator());
     m_pProfileCtl->Connect(m_pCombo, m_btn[kAdd], m_btn[kDel], m_btn[kMore]);
 
@@ -518,7 +515,7 @@ void CQuobelDlg::BuildDeviceList() {
     m_pDevList->SetBkgColour((200u << 24) | (ToQColor(g.clrLstBoxBkg).rgb() & 0xFFFFFF));
     m_pDevList->SetSelColour(ToQColor(g.clrLstBoxItem).rgb() & 0xFFFFFF);
     m_pDevList->SetTextColours(g.clrLstBoxTxtNr, g.clrLstBoxTxtDn);
-    m_pDevList->setAccessibleName(Text("tc_msg22"));
+    NameControl(m_pDevList, m_ctx, "tc_msg22");
     bool first = true;
     for (DeviceKind kind : kDeviceKinds) {
         if (!(m_nPresent & (1u << Index(kind)))) continue;
@@ -543,14 +540,18 @@ bool CQuobelDlg::Connected(DeviceKind kind) {
     return drv != nullptr && drv->GetHandle() != nullptr;
 }
 
-void CQuobelDlg::MarkDeviceItem(DeviceKind kind) {
+QString CQuobelDlg::KindCaption(DeviceKind kind) const {
     static constexpr std::array<const char*, 3> kCaptions = {"tc_msg24", "tc_msg25", "tc_msg1"};
+    return Text(kCaptions[Index(kind)]);
+}
+
+void CQuobelDlg::MarkDeviceItem(DeviceKind kind) {
     if (!m_pDevList) return;
     TreeItem* item = m_pDevList->FindTopLevel(static_cast<std::uint32_t>(kind));
     if (!item) return;
     // A kind whose device is gone keeps its pages, greyed and said so.
     const bool on = Connected(kind);
-    m_pDevList->SetItem(item, Text(kCaptions[Index(kind)]), static_cast<std::uint32_t>(kind));
+    m_pDevList->SetItem(item, KindCaption(kind), static_cast<std::uint32_t>(kind));
     m_pDevList->SetItemDimmed(item, !on, Text("tc_devoff"));
 }
 
@@ -1101,6 +1102,7 @@ void CQuobelDlg::ReloadTexts() {
         if (p) p->ReloadTexts();
     }
     for (DeviceKind kind : kDeviceKinds) MarkDeviceItem(kind);
+    RenameControls(this);
     update();
 }
 

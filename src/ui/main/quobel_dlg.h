@@ -343,6 +343,8 @@ private:
     // profile, shown on the pages, written through the apply thread, stored on save.
     void OnSdkChange(DeviceKind kind, const ProfileChange& change, std::uint32_t flags, bool save);
     [[nodiscard]] QString Text(const char* id) const;
+    // The device list's caption of a kind, in the current language.
+    [[nodiscard]] QString KindCaption(DeviceKind kind) const;
     void Info(const QString& text);
     CPngBtn* MakeButton(const QRect& r, const char* base, const char* over, const char* down, const QString& caption);
     CPngBtn* MakeHotArea(const QRect& r, const QString& caption);

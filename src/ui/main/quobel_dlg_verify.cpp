@@ -47,17 +47,15 @@ void CQuobelDlg::CheckPresentDevices() {
 }
 
 void CQuobelDlg::OfferUdevRule(const QStringList& kinds) {
-    const QString text = QStringLiteral(
-                             "The %1 is connected, but this user may not open it. Install the udev rule with\n%2\n"
-                             "then plug the device in again.")
-                             .arg(kinds.join(QStringLiteral(", ")), QString::fromLatin1(kUdevInstallCommand));
+    const QString text = Text("tc_noaccess").arg(kinds.join(QStringLiteral(", "))) + QStringLiteral("\n\n") +
+                         QString::fromLatin1(kUdevInstallCommand);
     const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
     const QString tee = QStandardPaths::findExecutable(QStringLiteral("tee"));
     if (pkexec.isEmpty() || tee.isEmpty()) {
         Info(text);
         return;
     }
-    if (m_env.modals->Ask(m_ctx, this, text + QStringLiteral("\n\nInstall it now?")) != 1) return;
+    if (m_env.modals->Ask(m_ctx, this, text + QStringLiteral("\n\n") + Text("tc_udev_ask")) != 1) return;
     // Only the rule file is written as root: its text is made here, as this user, from
     // the installed cfg.ini; the fixed path is the one argument.
     auto* install = new QProcess(this);
@@ -68,8 +66,7 @@ void CQuobelDlg::OfferUdevRule(const QStringList& kinds) {
         install->deleteLater();
         const bool ok = status == QProcess::NormalExit && code == 0;
         LogPrint("udev rule install: %s", ok ? "done" : "failed");
-        Info(ok ? QStringLiteral("The udev rule is installed. Plug the device in again.")
-                : QStringLiteral("The udev rule was not installed."));
+        Info(Text(ok ? "tc_udev_ok" : "tc_udev_fail"));
     });
     install->start();
     install->write(QByteArray::fromStdString(UdevRules(*m_env.config)));

@@ -15,6 +15,7 @@
 #include "ui/skin/png_btn.h"
 #include "ui/skin/png_slider.h"
 #include "ui/skin/skin_menu.h"
+#include "ui/skin/accessible.h"
 
 namespace quobel {
 namespace {
@@ -184,7 +185,7 @@ void CDpiDlg::CreateControls() {
         m_rows[at] = row;
 
         auto* swatch = new CColorBtnDlg(m_host, this, i);
-        swatch->setAccessibleName(QStringLiteral("DPI %1 %2").arg(i + 1).arg(ctx.Text("tc_ms8")));
+        NameControl(swatch, [&ctx, i] { return QStringLiteral("DPI %1 %2").arg(i + 1).arg(ctx.Text("tc_ms8")); });
         swatch->resize(12, 12);
         // The device knows a DPI level's colour by its palette code.
         swatch->SetPickerKind(CColorBtnDlg::kPalette);
@@ -195,14 +196,14 @@ void CDpiDlg::CreateControls() {
                                          QStringLiteral("check_ov.png"), QStringLiteral("check_dn.png"),
                                          CPngBtn::kCheck, false, {});
         if (check) {
-            check->setAccessibleName(QStringLiteral("DPI %1 %2").arg(i + 1).arg(ctx.Text("tc_ms1")));
+            NameControl(check, [&ctx, i] { return QStringLiteral("DPI %1 %2").arg(i + 1).arg(ctx.Text("tc_ms1")); });
             connect(check, &CPngBtn::clicked, this, [this, i] { OnCheck(i); });
         }
         m_checks[at] = check;
     }
     m_pX = new CPngSliderBar(ctx, this);
     m_pY = new CPngSliderBar(ctx, this);
-    m_pY->setAccessibleName(ctx.Text("tc_ms11"));
+    NameControl(m_pY, ctx, "tc_ms11");
     for (CPngSliderBar* bar : {m_pX, m_pY}) {
         connect(bar, &CPngSliderBar::SliderPos, this, &CDpiDlg::OnSliderPos);
         connect(bar, &CPngSliderBar::SliderDrag, this, &CDpiDlg::OnSliderDrag);
@@ -211,7 +212,7 @@ void CDpiDlg::CreateControls() {
                             QStringLiteral("check_ov.png"), QStringLiteral("check_dn.png"), CPngBtn::kCheck,
                             false, {});
     if (m_pXY) {
-        m_pXY->setAccessibleName(ctx.Text("tc_ms9"));
+        NameControl(m_pXY, ctx, "tc_ms9");
         connect(m_pXY, &CPngBtn::clicked, this, &CDpiDlg::OnXY);
     }
 }
@@ -313,7 +314,7 @@ void CDpiDlg::SetupSliders(const SensorDpi* dpi, const SensorCfg* sensor) {
 void CDpiDlg::PlaceRightColumn() {
     m_pY->setVisible(Separate() && m_pY->Slider() != nullptr);
     // One slider sets both axes unless they are separate.
-    m_pX->setAccessibleName(m_host.Skin().Text(Separate() ? "tc_ms10" : "tc_dpi"));
+    NameControl(m_pX, m_host.Skin(), Separate() ? "tc_ms10" : "tc_dpi");
     for (CDpiGridDlg* row : m_rows) row->SetXYLayout(Separate());
     update();
 }

@@ -43,7 +43,7 @@ CPngBtn* MakeCloseButton(const SkinContext& ctx, CSkinDlg* parent, const QImage&
     CPngBtn* b = CPngBtn::Create(ctx, parent, bkg, QPoint(484, 95), QStringLiteral("exit_nr.png"),
                                  QStringLiteral("exit_ov.png"), QStringLiteral("exit_ov.png"), CPngBtn::kPush, false,
                                  {});
-    if (b) b->setAccessibleName(QString::fromLatin1(kNameClose));
+    if (b) b->setAccessibleName(ctx.Text("tc_close"));
     parent->SetEscapeButton(b);
     return b;
 }

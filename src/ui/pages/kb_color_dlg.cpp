@@ -448,7 +448,7 @@ AccessibleInfo CKBColorDlg::AccessiblePart(int index) const {
     info.role = QAccessible::Button;
     info.rect = KeyRect(index);
     // A key is named by its factory function, which is the key itself.
-    info.name = QString::fromLatin1(kNameKey).arg(caption(m_host.Cfg().g_defKEY[index]));
+    info.name = ctx.Text("tc_key_n").arg(caption(m_host.Cfg().g_defKEY[index]));
     info.selected = index == m_nSelKey;
     info.current = info.selected;
     if (m_nMode == kModeLighting) {

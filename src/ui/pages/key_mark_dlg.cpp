@@ -33,7 +33,7 @@ CKeyMarkDlg::CKeyMarkDlg(PageHost& host, QWidget* parent) : CPicturePage(host, p
         // Marks show where a button is; they open nothing.
         mark->setAttribute(Qt::WA_TransparentForMouseEvents);
         mark->setFocusPolicy(Qt::NoFocus);
-        mark->setAccessibleName(QString::fromLatin1(kNameButton).arg(i + 1));
+        NameControl(mark, [&ctx = host.Skin(), i] { return ctx.Text("tc_button_n").arg(i + 1); });
         mark->SetFrameDebug(false);
         mark->hide();
         m_marks[i] = mark;

@@ -133,7 +133,7 @@ void CKeyMsDlg::CreateControls() {
         auto* caption = new CPngBtn(ctx, this);
         caption->setObjectName(QStringLiteral("caption%1").arg(i + 1));
         // Named for the button; its caption, the assigned function, is its value.
-        caption->setAccessibleName(QString::fromLatin1(kNameButton).arg(i + 1));
+        NameControl(caption, [&ctx, i] { return ctx.Text("tc_button_n").arg(i + 1); });
         connect(caption, &QAbstractButton::clicked, this, [this, i] { OpenMenu(i); });
         caption->installEventFilter(this);
         caption->hide();
@@ -145,7 +145,7 @@ void CKeyMsDlg::CreateControls() {
     for (int k = 0; k < kMouseModes; ++k) {
         auto* radio = new CPngBtn(ctx, this);
         radio->setObjectName(QStringLiteral("mode%1").arg(k + 1));
-        radio->setAccessibleName(ctx.Text("tc_ms7") + QString::number(k + 1));
+        NameControl(radio, [&ctx, k] { return ctx.Text("tc_ms7") + QString::number(k + 1); });
         radio->SetCheckStyle(CPngBtn::kCheck);
         radio->SetRadio(true);
         connect(radio, &QAbstractButton::clicked, this, [this, k] { OnRadio(k); });

@@ -59,6 +59,10 @@ void CLedDlg::ReloadTexts() {
     update();
 }
 
+QString DirectionName(const SkinContext& ctx, std::string_view word_id) {
+    return QStringLiteral("%1: %2").arg(ctx.Text("tc_direct"), ctx.Text(word_id));
+}
+
 QString CLedDlg::Caption(const std::string& id) const {
     for (const Caption_& c : m_captions)
         if (c.id == id) return c.text;
@@ -69,7 +73,7 @@ void CLedDlg::MakeEffectList(QPoint top_left, const QString& pressed) {
     m_pEffect = CComboBtn::Create(m_host.Skin(), this, m_imgBkg, top_left, QStringLiteral("combo2_nr.png"),
                                   QStringLiteral("combo2_ov.png"), pressed);
     if (m_pEffect) {
-        m_pEffect->setAccessibleName(m_host.Skin().Text("tc_ms14"));
+        NameControl(m_pEffect, m_host.Skin(), "tc_ms14");
         connect(m_pEffect, &CComboBtn::Command, this, [this] { OnEffectCommand(); });
     }
 }
@@ -178,7 +182,7 @@ CLedDlg::SliderRow CLedDlg::MakeSliderRow(int id, const std::string& text_id, in
     SliderRow row;
     row.caption = AddCaption({10, top, 170, 18}, text_id);
     row.bar = MakeSlider(id, n, {10, top + 20});
-    if (row.bar) row.bar->setAccessibleName(m_host.Skin().Text(text_id));
+    NameControl(row.bar, m_host.Skin(), text_id);
     row.value = AddValueCaption({190, top + 14, value_width, 20});
     AddBand(top, row.caption, {row.value}, {row.bar});
     return row;
@@ -194,7 +198,7 @@ void CLedDlg::MakeSwatchRow(int top) {
     m_capSwatches = AddCaption({10, top, 220, 18}, "tc_adv_str4");
     for (int k = 0; k < kSwatches; ++k) {
         auto* sw = new CColorBtnDlg(m_host, this, k);
-        sw->setAccessibleName(QStringLiteral("%1 %2").arg(m_host.Skin().Text("tc_ms8")).arg(k + 1));
+        NameControl(sw, [&ctx = m_host.Skin(), k] { return QStringLiteral("%1 %2").arg(ctx.Text("tc_ms8")).arg(k + 1); });
         sw->setGeometry(10 + 28 * k, top + 22, 18, 18);
         sw->SetOpenMode(CColorBtnDlg::kDoubleClick);
         connect(sw, &CColorBtnDlg::ColorChanged, this, &CLedDlg::OnSwatchToggle);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "profile/profile_data.h"
@@ -23,6 +24,9 @@ class CPngSliderBar;
 
 // The crop of the window background (main_nr.png) under a child widget of the window.
 QImage MainBackgroundUnder(const SkinContext& ctx, const QWidget* widget);
+
+// A direction button's name: "Direction: left" in the current language.
+QString DirectionName(const SkinContext& ctx, std::string_view word_id);
 
 class CLedDlg : public CPage {
     Q_OBJECT

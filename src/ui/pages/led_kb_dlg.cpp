@@ -66,17 +66,14 @@ CLedKbDlg_642Std::CLedKbDlg_642Std(PageHost& host, QWidget* parent) : CLedDlg(ho
     m_pColour->SetOpenMode(CColorBtnDlg::kSingleClick);
     m_pColour->SetColor(kSwatchColours[0]);
     const SkinContext& ctx = host.Skin();
-    const auto name = [](QWidget* w, const QString& text) {
-        if (w) w->setAccessibleName(text);
-    };
-    name(m_pKeyMode, ctx.Text("tc_kb1"));
-    name(m_pLightMode, ctx.Text("tc_kb2"));
-    name(m_pSpeed, ctx.Text("tc_speed"));
-    name(m_pBright, ctx.Text("tc_brightness"));
-    name(m_pLeft, ctx.Text("tc_direct") + QString::fromLatin1(kNameLeftSuffix));
-    name(m_pRight, ctx.Text("tc_direct") + QString::fromLatin1(kNameRightSuffix));
-    name(m_pMulti, ctx.Text("tc_adv_str5"));
-    name(m_pColour, ctx.Text("tc_ms8"));
+    NameControl(m_pKeyMode, ctx, "tc_kb1");
+    NameControl(m_pLightMode, ctx, "tc_kb2");
+    NameControl(m_pSpeed, ctx, "tc_speed");
+    NameControl(m_pBright, ctx, "tc_brightness");
+    NameControl(m_pLeft, [&ctx] { return DirectionName(ctx, "tc_dir_left"); });
+    NameControl(m_pRight, [&ctx] { return DirectionName(ctx, "tc_dir_right"); });
+    NameControl(m_pMulti, ctx, "tc_adv_str5");
+    NameControl(m_pColour, ctx, "tc_ms8");
     AddBand(102, m_capSpeed, {m_capSpeedValue}, {m_pSpeed});
     AddBand(146, m_capBright, {m_capBrightValue}, {m_pBright});
     AddBand(190, m_capDir, {}, {m_pLeft, m_pRight});
@@ -96,9 +93,9 @@ CLedKbDlg_642Std::CLedKbDlg_642Std(PageHost& host, QWidget* parent) : CLedDlg(ho
     m_pFill->setGeometry(140, 185, 18, 18);
     m_pFill->SetOpenMode(CColorBtnDlg::kSingleClick);
     m_pFill->SetColor(m_pPaint->Color());
-    name(m_pGroup, ctx.Text("tc_adv_str6"));
-    name(m_pPaint, ctx.Text("tc_adv_str7"));
-    name(m_pFill, ctx.Text("tc_adv_str8"));
+    NameControl(m_pGroup, ctx, "tc_adv_str6");
+    NameControl(m_pPaint, ctx, "tc_adv_str7");
+    NameControl(m_pFill, ctx, "tc_adv_str8");
 
     if (m_pKeyMode) connect(m_pKeyMode, &CPngBtn::clicked, this, [this] { OnModeBox(false); });
     if (m_pLightMode) connect(m_pLightMode, &CPngBtn::clicked, this, [this] { OnModeBox(true); });

@@ -38,9 +38,9 @@ CLedMsDlg_5307Std::CLedMsDlg_5307Std(PageHost& host, QWidget* parent) : CLedDlg(
                          QStringLiteral("down_dn.png"));
     MakeSwatchRow(226);
     const SkinContext& ctx = host.Skin();
-    if (m_pMulti) m_pMulti->setAccessibleName(ctx.Text("tc_adv_str5"));
-    if (m_pUp) m_pUp->setAccessibleName(ctx.Text("tc_direct") + QString::fromLatin1(kNameUpSuffix));
-    if (m_pDown) m_pDown->setAccessibleName(ctx.Text("tc_direct") + QString::fromLatin1(kNameDownSuffix));
+    NameControl(m_pMulti, ctx, "tc_adv_str5");
+    NameControl(m_pUp, [&ctx] { return DirectionName(ctx, "tc_dir_up"); });
+    NameControl(m_pDown, [&ctx] { return DirectionName(ctx, "tc_dir_down"); });
     AddBand(153, m_capMulti, {}, {m_pMulti});
     AddBand(178, m_capDir, {}, {m_pUp, m_pDown});
     for (CPngSliderBar* bar : {m_speed.bar, m_bright.bar}) {

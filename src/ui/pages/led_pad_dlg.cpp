@@ -37,8 +37,8 @@ CLedPadDlg_Std::CLedPadDlg_Std(PageHost& host, QWidget* parent)
                         QStringLiteral("acow_dn.png"));
     MakeSwatchRow(200);
     const SkinContext& ctx = host.Skin();
-    if (m_pCw) m_pCw->setAccessibleName(ctx.Text("tc_direct") + QString::fromLatin1(kNameClockwiseSuffix));
-    if (m_pAcw) m_pAcw->setAccessibleName(ctx.Text("tc_direct") + QString::fromLatin1(kNameAnticlockwiseSuffix));
+    NameControl(m_pCw, [&ctx] { return DirectionName(ctx, "tc_dir_cw"); });
+    NameControl(m_pAcw, [&ctx] { return DirectionName(ctx, "tc_dir_acw"); });
     AddBand(152, m_capDir, {}, {m_pCw, m_pAcw});
     for (int k = 0; k < kSwatches; ++k) Swatch(k)->SetColor(kDefaultColours[k]);
     for (CPngSliderBar* bar : {m_speed.bar, m_bright.bar}) {

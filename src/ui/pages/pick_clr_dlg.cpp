@@ -60,7 +60,7 @@ CPickClrDlg::CPickClrDlg(PageHost& host, QWidget* parent, const QString& title)
     m_pClose = CPngBtn::Create(m_ctx, this, m_imgBkg, QPoint(489, 8), QStringLiteral("exit_nr.png"),
                                QStringLiteral("exit_ov.png"), QStringLiteral("exit_ov.png"), CPngBtn::kPush, false, {});
     if (m_pClose) {
-        m_pClose->setAccessibleName(QString::fromLatin1(kNameClose));
+        m_pClose->setAccessibleName(m_ctx.Text("tc_close"));
         connect(m_pClose, &CPngBtn::clicked, this, [this] { done(2); });
     }
     SetEscapeButton(m_pClose);

@@ -9,6 +9,7 @@
 #include "ui/skin/caption.h"
 #include "ui/skin/combo_btn.h"
 #include "ui/skin/skin_menu.h"
+#include "ui/skin/accessible.h"
 
 namespace quobel {
 namespace {
@@ -29,7 +30,7 @@ CRateDlg::CRateDlg(PageHost& host, QWidget* parent) : CPage(host, parent) {
                                  QStringLiteral("combo_nr.png"), QStringLiteral("combo_ov.png"),
                                  QStringLiteral("combo_dn.png"));
     if (m_pCombo) {
-        m_pCombo->setAccessibleName(host.Skin().Text("tc_ms5"));
+        NameControl(m_pCombo, host.Skin(), "tc_ms5");
         connect(m_pCombo, &CComboBtn::Command, this, &CRateDlg::OnCommand);
     }
     FillForSensor();

@@ -10,6 +10,7 @@
 #include "ui/skin/png_btn.h"
 #include "ui/skin/png_slider.h"
 #include "ui/skin/skin_menu.h"
+#include "ui/skin/accessible.h"
 
 namespace quobel {
 namespace {
@@ -58,9 +59,9 @@ void CSysDlg::CreateControls() {
     m_pSpeed = slider(static_cast<int>(kSpeeds.size()), kSpeedId, kSpeedY, 2, kSpeeds);
     m_pWheel = slider(10, kWheelId, kWheelY, 3, {});
     m_pDblClick = slider(static_cast<int>(kDblClicks.size()), kDblClickId, kDblY, 200, kDblClicks);
-    m_pSpeed->setAccessibleName(ctx.Text("tc_sys_str1"));
-    m_pWheel->setAccessibleName(ctx.Text("tc_sys_str3"));
-    m_pDblClick->setAccessibleName(ctx.Text("tc_sys_str5"));
+    NameControl(m_pSpeed, ctx, "tc_sys_str1");
+    NameControl(m_pWheel, ctx, "tc_sys_str3");
+    NameControl(m_pDblClick, ctx, "tc_sys_str5");
     m_nSpeedText = m_pSpeed->GetValue();
     m_nWheelText = m_pWheel->GetValue();
     m_nDblClickText = m_pDblClick->GetValue();
@@ -74,8 +75,8 @@ void CSysDlg::CreateControls() {
     };
     m_pPrecision = check(kPrecisionY);
     m_pPage = check(kPageY);
-    if (m_pPrecision) m_pPrecision->setAccessibleName(ctx.Text("tc_sys_str2"));
-    if (m_pPage) m_pPage->setAccessibleName(ctx.Text("tc_sys_str4"));
+    NameControl(m_pPrecision, ctx, "tc_sys_str2");
+    NameControl(m_pPage, ctx, "tc_sys_str4");
 }
 
 void CSysDlg::ReloadSkin() {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "ui/skin/combo_btn.h"
@@ -430,6 +431,40 @@ void SetReadingTabOrder(QWidget* window) {
     std::vector<QWidget*> order;
     CollectInReadingOrder(window, order);
     for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+namespace {
+constexpr const char* kNamerObject = "quobel-accessible-namer";
+
+// Lives as a child of the control it names, so it goes with it.
+class ControlNamer : public QObject {
+public:
+    ControlNamer(QWidget* control, std::function<QString()> name) : QObject(control), m_name(std::move(name)) {
+        setObjectName(QString::fromLatin1(kNamerObject));
+    }
+    void Apply() const { static_cast<QWidget*>(parent())->setAccessibleName(m_name()); }
+
+private:
+    std::function<QString()> m_name;
+};
+}  // namespace
+
+void NameControl(QWidget* control, std::function<QString()> name) {
+    if (!control) return;
+    for (QObject* old : control->findChildren<QObject*>(QString::fromLatin1(kNamerObject), Qt::FindDirectChildrenOnly))
+        delete old;
+    (new ControlNamer(control, std::move(name)))->Apply();
+}
+
+void NameControl(QWidget* control, const SkinContext& ctx, std::string text_id) {
+    NameControl(control, [&ctx, id = std::move(text_id)] { return ctx.Text(id); });
+}
+
+void RenameControls(QWidget* root) {
+    if (!root) return;
+    for (QObject* o : root->findChildren<QObject*>(QString::fromLatin1(kNamerObject))) {
+        if (const auto* namer = dynamic_cast<const ControlNamer*>(o)) namer->Apply();
+    }
 }
 
 void InstallAccessibility() {

@@ -14,6 +14,8 @@
 #include <QString>
 
 #include <array>
+#include <functional>
+#include <string>
 
 #include "base/geometry.h"
 
@@ -64,24 +66,8 @@ public:
     virtual void PressAccessiblePart(int index) = 0;
 };
 
-// Names of controls that show only a picture; the language files hold no text for them.
-inline constexpr const char* kNameClose = "Close";
-inline constexpr const char* kNameMinimize = "Minimize";
-inline constexpr const char* kNameBrowse = "Browse";
-inline constexpr const char* kNameNewProfile = "New profile";
-inline constexpr const char* kNameDeleteProfile = "Delete profile";
-inline constexpr const char* kNameProfileMenu = "Profile menu";
-inline constexpr const char* kNameHomePage = "Home page";
-inline constexpr const char* kNameButton = "Button %1";
-inline constexpr const char* kNameKey = "Key %1";
-// The modifier boxes of the key-capture boxes, in their order.
+// The modifier boxes of the key-capture boxes, in their order: named as their keys are.
 inline constexpr std::array<const char*, 4> kModifierNames = {"Shift", "Ctrl", "Alt", "Win"};
-inline constexpr const char* kNameLeftSuffix = ": left";
-inline constexpr const char* kNameRightSuffix = ": right";
-inline constexpr const char* kNameUpSuffix = ": up";
-inline constexpr const char* kNameDownSuffix = ": down";
-inline constexpr const char* kNameClockwiseSuffix = ": clockwise";
-inline constexpr const char* kNameAnticlockwiseSuffix = ": anticlockwise";
 
 // Space and Enter on a focused AccessibleControl press it; true when the key was one of them.
 bool PressOnKey(AccessibleControl& control, const QKeyEvent* event);
@@ -95,6 +81,14 @@ void InstallAccessibility();
 // in that row), left to right within a row, a child's own controls before the next
 // child. Again whenever controls were moved, shown or hidden.
 void SetReadingTabOrder(QWidget* window);
+
+// Names a control from the language texts now, and again at each RenameControls: a window
+// that stays open across a language switch keeps speaking the language shown.
+void NameControl(QWidget* control, std::function<QString()> name);
+// The same with the text of one id.
+void NameControl(QWidget* control, const SkinContext& ctx, std::string text_id);
+// Names again every control under root that NameControl named.
+void RenameControls(QWidget* root);
 
 // Tells assistive technology that the keyboard moved onto a part of a control.
 void NotifyPartFocus(QWidget* control, int index);

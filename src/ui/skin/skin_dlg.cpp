@@ -59,7 +59,7 @@ bool CSkinDlg::InitSkinned(const QString& picture) {
 CPngBtn* CSkinDlg::MakeExitButton() {
     CPngBtn* b = CPngBtn::Create(m_ctx, this, m_imgBkg, {width() - 36, 10}, "exit_nr.png", "exit_ov.png",
                                  "exit_ov.png", CPngBtn::kPush, false, {});
-    if (b) b->setAccessibleName(QString::fromLatin1(kNameClose));
+    if (b) b->setAccessibleName(m_ctx.Text("tc_close"));
     m_pEscape = b;
     return b;
 }
