@@ -1,9 +1,15 @@
 // A full apply of the default profile to each simulated device, without the pauses
 // (they are recorded, not slept): the time the encoders and the transport take. The
 // counter wait_ms is what the recorded pauses add up to, the time a real device
-// apply takes on top.
+// apply takes on top; closing_ms the part of it after the last report, which the
+// apply thread sleeps once the window is back. Each run keeps its data in a scratch
+// folder of its own.
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +31,27 @@ public:
     std::int64_t total = 0;
 };
 
+// A data folder of this run's own, removed at the end: two runs never share one.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quobel-apply-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    [[nodiscard]] const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 struct Setup {
+    ScratchFolder data;
     Config cfg;
     TextTable texts;
     CollectingReporter reporter;
@@ -37,7 +63,7 @@ struct Setup {
     Setup() {
         StartupPaths paths;
         paths.program_dir = QUOBEL_SOURCE_DIR "/data/";
-        paths.data_dir = "/tmp/quobel-apply-bench";
+        paths.data_dir = data.path() + "/";
         (void)StartCore(paths, cfg, texts, reporter, ProcessLog());
         sim = MakeSimulatedDevices(cfg);
         CreateProfile(profile, PartsOf(cfg), "bench", cfg, SystemIdGenerator());
@@ -55,13 +81,19 @@ void RunApply(benchmark::State& state, std::uint32_t flags, Setup& s, Drv& drv, 
         return;
     }
     std::int64_t wait_ms = 0;
+    std::int64_t closing_ms = 0;
     for (auto _ : state) {
         s.sleeper.total = 0;
         ProfileData snapshot = s.profile;
-        benchmark::DoNotOptimize(dev.ApplySetting(snapshot, nullptr, flags));
+        MacroList macros = s.macros;
+        ClosingPauses closing;
+        benchmark::DoNotOptimize(dev.ApplySetting(snapshot, macros, nullptr, flags, &closing));
+        closing_ms = closing.Total().count();
+        closing.Run();
         wait_ms = s.sleeper.total;
     }
     state.counters["wait_ms"] = static_cast<double>(wait_ms);
+    state.counters["closing_ms"] = static_cast<double>(closing_ms);
     drv.Uninit();
 }
 

@@ -16,6 +16,7 @@ packages=(
   dbus-daemon
   nodejs
   xdotool
+  linux-perf
 )
 # The lighting SDK end-to-end test installs its client with npm. Some builds of nodejs
 # bring npm along and conflict with Debian's npm package: that one only when npm is missing.

@@ -26,12 +26,7 @@ import sys
 import tempfile
 import time
 
-build = sys.argv[1] if len(sys.argv) > 1 else "build-release"
-runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-binary = os.path.join(root, build, "bin", "quobel")
-if not os.access(binary, os.X_OK):
-    sys.exit(f"measure_startup: {binary} not built")
 
 
 def now_us():
@@ -57,27 +52,48 @@ def main_thread_wait_ms(pid):
         return int(f.read().split()[1]) / 1e6
 
 
-def one_run(display, data, runtime):
+def shared_libraries(pid):
+    """The shared libraries mapped into process pid."""
+    libs = set()
+    with open(f"/proc/{pid}/maps") as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) >= 6 and ".so" in os.path.basename(parts[5]):
+                libs.add(parts[5])
+    return libs
+
+
+def start_window(command, display, runtime, platform="xcb"):
+    """Starts a program that writes the start-up marks; returns (process, start in us)."""
     # TMPDIR: the single-instance socket of this run only; another quobel of this user
     # would otherwise be activated instead.
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QUOBEL_STARTUP_TRACE="1",
+    env = dict(os.environ, DISPLAY=display or "", QT_QPA_PLATFORM=platform, QUOBEL_STARTUP_TRACE="1",
                XDG_RUNTIME_DIR=runtime, TMPDIR=runtime)
     env.pop("WAYLAND_DISPLAY", None)
     t0 = now_us()
-    p = subprocess.Popen([binary, "--simulate", "--data-dir", data], env=env, stdout=subprocess.DEVNULL,
-                         stderr=subprocess.PIPE, text=True)
-    marks = {}  # step: (ms since the start, CPU ms used)
-    wait = 0.0
+    p = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    return p, t0
+
+
+def read_marks(p, t0, at_first_frame=None):
+    """The marks of p up to its first frame: {step: (ms since the start, CPU ms used)}.
+    at_first_frame(pid) runs as soon as the first-frame mark is read."""
+    marks = {}
     deadline = time.monotonic() + 30
     for line in p.stderr:
         parts = line.split()
         if len(parts) == 4 and parts[0] == "quobel-startup":
             marks[parts[1]] = ((int(parts[2]) - t0) / 1000.0, int(parts[3]) / 1000.0)
             if parts[1] == "first-frame":
-                wait = main_thread_wait_ms(p.pid)
+                if at_first_frame:
+                    at_first_frame(p.pid)
                 break
         if time.monotonic() > deadline:
             break
+    return marks
+
+
+def stop_window(p):
     # Ended the way a session ends it; the next start takes over the single-instance socket.
     p.send_signal(signal.SIGTERM)
     try:
@@ -85,19 +101,33 @@ def one_run(display, data, runtime):
     except subprocess.TimeoutExpired:
         p.kill()
         p.wait()
-    return marks, wait
+    if p.stderr:
+        p.stderr.close()
+
+
+def one_run(binary, display, data, runtime):
+    p, t0 = start_window([binary, "--simulate", "--data-dir", data], display, runtime)
+    wait = []
+    marks = read_marks(p, t0, lambda pid: wait.append(main_thread_wait_ms(pid)))
+    stop_window(p)
+    return marks, wait[0] if wait else 0.0
 
 
 def main():
+    build = sys.argv[1] if len(sys.argv) > 1 else "build-release"
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
+    binary = os.path.join(root, build, "bin", "quobel")
+    if not os.access(binary, os.X_OK):
+        sys.exit(f"measure_startup: {binary} not built")
     xvfb, display = start_xvfb()
     data = tempfile.mkdtemp(prefix="quobel-startup-")
     runtime = tempfile.mkdtemp(prefix="quobel-runtime-")
     try:
-        one_run(display, data, runtime)  # warm-up: caches, fresh profiles
+        one_run(binary, display, data, runtime)  # warm-up: caches, fresh profiles
         results = []
         waits = []
         for i in range(runs):
-            m, wait = one_run(display, data, runtime)
+            m, wait = one_run(binary, display, data, runtime)
             if "first-frame" not in m:
                 sys.exit(f"measure_startup: run {i + 1} showed no frame (marks: {sorted(m)})")
             results.append(m)
@@ -126,4 +156,5 @@ def main():
         shutil.rmtree(runtime, ignore_errors=True)
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -19,11 +19,12 @@ VerifyResult CDev642::Verify(const ProfileData& profile) {
                      [&](const ApplyEnv& env) { return VerifyKeyboard(env, desc, profile); });
 }
 
-int CDev642::ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink* progress, std::uint32_t flags) {
+int CDev642::ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink* progress, std::uint32_t flags,
+                          ClosingPauses* closing) {
     CDrv642& drv = *m_pKb;
     KeyboardProtoDesc desc;
     return RunApply(
-        macros,
+        macros, closing,
         [&drv](std::uint8_t id) { return KeyboardHandleOf(drv, id); },
         [&](const Config& cfg, ApplyEnv& env) {
             desc = KeyboardDescOf(cfg);

@@ -27,12 +27,13 @@ VerifyResult CDev5307::Verify(const ProfileData& profile) {
                      [&](const ApplyEnv& env) { return VerifyMouse(env, desc, profile); });
 }
 
-int CDev5307::ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink* progress, std::uint32_t flags) {
+int CDev5307::ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink* progress, std::uint32_t flags,
+                           ClosingPauses* closing) {
     CDrv5307& drv = *m_pMs;
     MouseProtoDesc desc;
     std::vector<std::uint8_t> lock_codes;
     return RunApply(
-        macros,
+        macros, closing,
         [&drv](std::uint8_t id) { return MouseHandleOf(drv, id); },
         [&](const Config& cfg, ApplyEnv& env) {
             desc = MouseDescOf(cfg);

@@ -12,11 +12,12 @@ VerifyResult CDevPad::Verify(const ProfileData& profile) {
                      [&](const ApplyEnv& env) { return VerifyPad(env, nPadFw, profile); });
 }
 
-int CDevPad::ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink* progress, std::uint32_t) {
+int CDevPad::ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink* progress, std::uint32_t,
+                          ClosingPauses* closing) {
     CDrvPad& drv = *m_pPad;
     int nPadFw = 0;
     return RunApply(
-        macros, [&drv](std::uint8_t id) { return id == kPadGeneralId ? drv.GeneralHandle() : nullptr; },
+        macros, closing, [&drv](std::uint8_t id) { return id == kPadGeneralId ? drv.GeneralHandle() : nullptr; },
         [&](const Config& cfg, ApplyEnv&) { nPadFw = cfg.gVar.nPadFw; },
         [&](const ApplyEnv& env, std::int32_t&) { return ApplyPad(env, nPadFw, profile, progress); });
 }

@@ -199,8 +199,9 @@ void ApplyThreads::Loop(std::stop_token st, ApplyThreadCtx& c) {
         // A check alone that found the device as the profile says writes nothing.
         const bool write = !verify || window || (flags & ~kApplyProgress) != 0;
         int result = 1;
+        ClosingPauses closing;
         if (write) {
-            result = c.pDev->ApplySetting(*in.profile, in.macros, sink, flags);
+            result = c.pDev->ApplySetting(*in.profile, in.macros, sink, flags, closing);
             if (result != 0) {
                 c.nUnwritten &= ~flags;
             } else {
@@ -214,6 +215,9 @@ void ApplyThreads::Loop(std::stop_token st, ApplyThreadCtx& c) {
         if (window) window->Close();
         if (checked && verify_listener_)
             verify_listener_(c.kind, *checked, rewrite, result);
+        // The person has the window back; the device still gets its pause before this
+        // thread takes the next request.
+        closing.Run();
         LogPrint(write ? "Apply Over" : "Verify: nothing to write");
         c.bBusy = false;
     }

@@ -21,6 +21,9 @@
 // - No window message numbers here: the window maps SetPos/Close onto its own.
 // - Failures are reported to the Reporter on the apply thread; the window must queue
 //   them to its own thread and never wait there for the apply thread.
+// - An apply ends for the window with its last report: the thread reports a failure
+//   and closes the progress window, then sleeps the device's closing pause; the next
+//   request of that device waits for it (the thread stays busy meanwhile).
 
 #include <array>
 #include <atomic>
@@ -52,8 +55,10 @@ public:
     [[nodiscard]] virtual unsigned long long Handle() const = 0;
     // Writes the blocks of `snapshot` selected by flags, with the macros of `macros`
     // (both the thread's own copies); 1 success, 0 failure. `sink` is null when no
-    // progress is shown.
-    virtual int ApplySetting(ProfileData& snapshot, MacroList& macros, ProgressSink* sink, std::uint32_t flags) = 0;
+    // progress is shown. The pauses after the last report go to `closing`, for the
+    // thread to sleep once the apply has been reported.
+    virtual int ApplySetting(ProfileData& snapshot, MacroList& macros, ProgressSink* sink, std::uint32_t flags,
+                             ClosingPauses& closing) = 0;
     // The change an apply with flags makes to its profile (self-contained); empty when
     // there is none.
     [[nodiscard]] virtual ProfileChange Amendment(std::uint32_t /*flags*/) const { return {}; }
@@ -74,8 +79,9 @@ public:
     [[nodiscard]] unsigned long long Handle() const override {
         return dev_.Drv() != nullptr ? CHidDrv::HandleLogValue(dev_.Drv()->GetHandle()) : 0;
     }
-    int ApplySetting(ProfileData& snapshot, MacroList& macros, ProgressSink* sink, std::uint32_t flags) override {
-        return dev_.ApplySetting(snapshot, macros, sink, flags);
+    int ApplySetting(ProfileData& snapshot, MacroList& macros, ProgressSink* sink, std::uint32_t flags,
+                     ClosingPauses& closing) override {
+        return dev_.ApplySetting(snapshot, macros, sink, flags, &closing);
     }
     [[nodiscard]] ProfileChange Amendment(std::uint32_t flags) const override { return dev_.Amendment(flags); }
     [[nodiscard]] VerifyResult Verify(const ProfileData& snapshot) override { return dev_.Verify(snapshot); }

@@ -19,11 +19,11 @@ ProfileChange CDev5307::Amendment(std::uint32_t flags) const {
 
 int CHidDev::ApplySetting(ProfileData& profile, ProgressSink* progress, std::uint32_t flags) {
     MacroList macros = m_pMacros != nullptr ? MacrosOf(profile, *m_pMacros) : MacroList{};
-    return ApplySetting(profile, macros, progress, flags);
+    return ApplySetting(profile, macros, progress, flags, nullptr);
 }
 
-int CHidDev::RunApply(MacroList& macros, DrvReportIo::HandleOf handles, const TakeDescription& take,
-                      const RunEncoder& run) {
+int CHidDev::RunApply(MacroList& macros, ClosingPauses* closing, DrvReportIo::HandleOf handles,
+                      const TakeDescription& take, const RunEncoder& run) {
     CHidDrv& drv = *m_pDrv;
     if (drv.Env().cfg == nullptr) return 0;
     DrvReportIo io(drv, std::move(handles));
@@ -31,6 +31,7 @@ int CHidDev::RunApply(MacroList& macros, DrvReportIo::HandleOf handles, const Ta
     {
         const std::unique_lock lock = drv.LockDescription();
         env = EnvOf(drv, io, &macros);
+        env.closing = closing;
         take(*drv.Env().cfg, env);
     }
     std::int32_t before = bReset.load();
@@ -44,7 +45,7 @@ int CHidDev::RunApply(MacroList& macros, DrvReportIo::HandleOf handles, const Ta
 VerifyResult CHidDev::RunVerify(DrvReportIo::HandleOf handles, const TakeDescription& take, const RunCheck& check) {
     MacroList none;  // a read-back packs no macros
     VerifyResult result{VerifyState::Failed, {}, "no configuration"};
-    (void)RunApply(none, std::move(handles), take, [&](const ApplyEnv& env, std::int32_t&) {
+    (void)RunApply(none, nullptr, std::move(handles), take, [&](const ApplyEnv& env, std::int32_t&) {
         result = check(env);
         return 1;
     });

@@ -37,9 +37,12 @@ public:
     // it to the device, with the macros of `macros` (the caller's copies: their slot
     // numbers are set and cleared by this apply). flags select the blocks; progress
     // may be null. Returns 1 when the apply succeeded, 0 otherwise; clears bReset at
-    // the end of every apply.
+    // the end of every apply. With `closing`, the pauses the device needs after the
+    // last report are left there for the caller to sleep before the device's next
+    // exchange (the apply returns as soon as its last report is written); without, the
+    // apply sleeps them before it returns.
     [[nodiscard]] virtual int ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink* progress,
-                                           std::uint32_t flags) = 0;
+                                           std::uint32_t flags, ClosingPauses* closing) = 0;
     // Reads back the blocks of this device that profile writes and compares them with
     // what it encodes to (device/verify.h); writes nothing.
     [[nodiscard]] virtual VerifyResult Verify(const ProfileData& profile) = 0;
@@ -47,8 +50,9 @@ public:
     // forced rate), for the owner of the live profile; self-contained, so it may run
     // later on another thread. Empty when there is none.
     [[nodiscard]] virtual ProfileChange Amendment(std::uint32_t flags) const;
-    // The same with copies of the macros profile names from this object's macro list;
-    // only for callers on the thread that edits that list.
+    // The same with copies of the macros profile names from this object's macro list,
+    // every pause slept before it returns; only for callers on the thread that edits
+    // that list.
     [[nodiscard]] int ApplySetting(ProfileData& profile, ProgressSink* progress, std::uint32_t flags);
 
     [[nodiscard]] CHidDrv* Drv() const { return m_pDrv; }
@@ -70,8 +74,8 @@ protected:
     // reports of m_pDrv through `handles`, the environment and the description taken
     // under the lock, then the encoder with bReset (stored back only when it consumed it
     // and nobody changed it meanwhile).
-    [[nodiscard]] int RunApply(MacroList& macros, DrvReportIo::HandleOf handles, const TakeDescription& take,
-                               const RunEncoder& run);
+    [[nodiscard]] int RunApply(MacroList& macros, ClosingPauses* closing, DrvReportIo::HandleOf handles,
+                               const TakeDescription& take, const RunEncoder& run);
     // The same skeleton for a read-back: the check runs against the environment and
     // leaves bReset alone; without a configuration the check failed.
     using RunCheck = std::function<VerifyResult(const ApplyEnv& env)>;
@@ -87,7 +91,7 @@ public:
     void FillDefaults(ProfileData& profile) override;
     using CHidDev::ApplySetting;
     [[nodiscard]] int ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink* progress,
-                                   std::uint32_t flags) override;
+                                   std::uint32_t flags, ClosingPauses* closing) override;
     [[nodiscard]] VerifyResult Verify(const ProfileData& profile) override;
     [[nodiscard]] ProfileChange Amendment(std::uint32_t flags) const override;
     [[nodiscard]] CDrv5307* MsDrv() const { return m_pMs; }
@@ -105,7 +109,7 @@ public:
     void FillDefaults(ProfileData& profile) override;
     using CHidDev::ApplySetting;
     [[nodiscard]] int ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink* progress,
-                                   std::uint32_t flags) override;
+                                   std::uint32_t flags, ClosingPauses* closing) override;
     [[nodiscard]] VerifyResult Verify(const ProfileData& profile) override;
     [[nodiscard]] CDrv642* KbDrv() const { return m_pKb; }
 
@@ -119,7 +123,7 @@ public:
     void FillDefaults(ProfileData& profile) override;
     using CHidDev::ApplySetting;
     [[nodiscard]] int ApplySetting(ProfileData& profile, MacroList& macros, ProgressSink* progress,
-                                   std::uint32_t flags) override;
+                                   std::uint32_t flags, ClosingPauses* closing) override;
     [[nodiscard]] VerifyResult Verify(const ProfileData& profile) override;
     [[nodiscard]] CDrvPad* PadDrv() const { return m_pPad; }
 

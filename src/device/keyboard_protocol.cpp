@@ -385,9 +385,9 @@ int ApplyKeyboard(const ApplyEnv& env, const KeyboardProtoDesc& d, const Profile
     bReset = 0;
     if (sink != nullptr) {
         PostProgress(sink, 100);
-        env.Sleep(500);
+        env.ClosingPause(500);
     }
-    env.Sleep(20);
+    env.ClosingPause(20);
     return result;
 }
 

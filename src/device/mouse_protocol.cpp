@@ -461,7 +461,7 @@ int ApplyMouse(const ApplyEnv& env, const MouseProtoDesc& d, ProfileData& p, Pro
     if (!stop) {
         result = any_failed ? 0 : 1;
         PostProgress(sink, 100);
-        env.Sleep(500);
+        env.ClosingPause(500);
     }
     bReset = 0;
     if (env.macros != nullptr) ResetMacroBufferIDs(*env.macros);

@@ -81,7 +81,7 @@ int ApplyPad(const ApplyEnv& env, int nPadFw, const ProfileData& p, ProgressSink
     }
     PostProgress(sink, 80);
     PostProgress(sink, 100);
-    env.Sleep(500);
+    env.ClosingPause(500);
     return any_failed ? 0 : 1;
 }
 

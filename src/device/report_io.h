@@ -3,10 +3,12 @@
 // pauses, the message boxes and the key codes. The composition root binds these to
 // the transports, the simulated devices or a test's fakes.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "base/reporter.h"
 #include "base/sleeper.h"
@@ -41,10 +43,37 @@ struct KeyCodec {
     std::function<std::string(const KeyInfo&)> caption;
 };
 
+// The pauses an apply owes its device after its last report: the closing pause and
+// any after it. Handed to an apply, it takes them instead of the apply sleeping them,
+// so the apply can report its end at once; its owner sleeps them, in order, before
+// the device's next exchange.
+class ClosingPauses {
+public:
+    void Add(Sleeper& sleeper, std::chrono::milliseconds ms) { pauses_.push_back({&sleeper, ms}); }
+    // Sleeps every pause taken, in order, and forgets them.
+    void Run() {
+        for (const Pause& p : pauses_) p.sleeper->Sleep(p.ms);
+        pauses_.clear();
+    }
+    [[nodiscard]] std::chrono::milliseconds Total() const {
+        std::chrono::milliseconds sum{0};
+        for (const Pause& p : pauses_) sum += p.ms;
+        return sum;
+    }
+
+private:
+    struct Pause {
+        Sleeper* sleeper;
+        std::chrono::milliseconds ms;
+    };
+    std::vector<Pause> pauses_;
+};
+
 // Everything an apply runs against besides the profile and the description.
 struct ApplyEnv {
     ReportIo* io = nullptr;
     Sleeper* sleeper = nullptr;
+    ClosingPauses* closing = nullptr;  // null: the pauses after the last report are slept here
     Reporter* reporter = nullptr;  // the message boxes of the apply
     MacroList* macros = nullptr;   // macro slots are numbered afresh by every apply
     KeyCodec codec;
@@ -55,6 +84,11 @@ struct ApplyEnv {
 
     void Sleep(int ms) const {
         if (sleeper != nullptr) sleeper->Sleep(std::chrono::milliseconds(ms));
+    }
+    // A pause after the apply's last report: left to `closing` when there is one.
+    void ClosingPause(int ms) const {
+        if (closing != nullptr && sleeper != nullptr) closing->Add(*sleeper, std::chrono::milliseconds(ms));
+        else Sleep(ms);
     }
     void Box(std::string_view caption, std::string_view text) const {
         if (reporter != nullptr) reporter->Report(caption, text);

@@ -10,8 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "device_fixture.h"
+#include "common/gate_sleeper.h"
 #include "common/temp_dir.h"
+#include "device_fixture.h"
 
 namespace quobel {
 namespace {
@@ -22,16 +23,19 @@ class GatedTarget final : public ApplyTarget {
 public:
     bool present = true;
     int result = 1;
+    Sleeper* closingPause = nullptr;  // where each apply's closing pause of 500 ms is slept
 
     [[nodiscard]] unsigned long long Handle() const override { return present ? 0x10 : 0; }
 
-    int ApplySetting(ProfileData& p, MacroList&, ProgressSink* sink, std::uint32_t flags) override {
+    int ApplySetting(ProfileData& p, MacroList&, ProgressSink* sink, std::uint32_t flags,
+                     ClosingPauses& closing) override {
         std::unique_lock lock(mutex_);
         applies_.push_back({flags, p.dwProfileID, sink != nullptr});
         running_ = true;
         changed_.notify_all();
         changed_.wait(lock, [&] { return open_; });
         if (sink != nullptr) sink->SetPos(100);
+        if (closingPause != nullptr) closing.Add(*closingPause, std::chrono::milliseconds(500));
         running_ = false;
         finished_ = static_cast<int>(applies_.size());
         changed_.notify_all();
@@ -197,6 +201,34 @@ TEST(ApplyThread, ProgressRequestCarriesTheFullFlagSetAndClosesTheWindow) {
     EXPECT_EQ(rig.reporter.messages[0], (ReportedMessage{"Error", "   Update settings failed!      "}));
 }
 
+// The window is closed when the last report is written; the device's closing pause
+// follows on the apply thread, and the next request of the device waits for it.
+TEST(ApplyThread, TheWindowClosesBeforeTheClosingPauseAndTheNextRequestWaitsForIt) {
+    test::GateSleeper pause(std::chrono::milliseconds(500));
+    Rig rig;
+    const auto open_at_end = pause.OpenOnExit();
+    rig.target.closingPause = &pause;
+    ASSERT_TRUE(rig.threads.StartApplyThread(DeviceKind::Mouse, rig.target));
+    RecordingSink sink;
+    auto closed = sink.closed.get_future();
+    ASSERT_TRUE(rig.threads.RequestApplyWithProgress(DeviceKind::Mouse, ProgressLink::Make(sink)));
+    ASSERT_EQ(closed.wait_for(std::chrono::seconds(10)), std::future_status::ready);  // while the pause is held
+    ASSERT_TRUE(pause.WaitHolding());
+    EXPECT_EQ(sink.positions, (std::vector<int>{100}));
+    EXPECT_TRUE(rig.threads.Busy(DeviceKind::Mouse));
+
+    ASSERT_TRUE(rig.threads.RequestApply(DeviceKind::Mouse, 2));
+    EXPECT_EQ(rig.target.Applies().size(), 1u);  // the device is still in its pause
+    pause.Open();
+    rig.target.WaitFinished(2);
+    rig.threads.StopApplyThreads();
+    using A = GatedTarget::Apply;
+    EXPECT_EQ(rig.target.Applies(), (std::vector<A>{{0x800F, 0x11, true}, {2, 0x11, false}}));
+    using std::chrono::milliseconds;
+    EXPECT_EQ(pause.Slept(), (std::vector<milliseconds>{milliseconds(500), milliseconds(500)}));
+    EXPECT_EQ(sink.closes, 1);
+}
+
 TEST(ApplyThread, PadProgressRequestIgnoredWhileBusy) {
     Rig rig;
     GatedTarget mouse;
@@ -276,7 +308,7 @@ TEST(ApplyThread, AWithdrawnWindowHearsNothingMoreFromTheApply) {
 class MacroTarget final : public ApplyTarget {
 public:
     [[nodiscard]] unsigned long long Handle() const override { return 0x10; }
-    int ApplySetting(ProfileData&, MacroList& macros, ProgressSink*, std::uint32_t) override {
+    int ApplySetting(ProfileData&, MacroList& macros, ProgressSink*, std::uint32_t, ClosingPauses&) override {
         std::lock_guard lock(mutex);
         for (MacroRecord& m : macros) {
             seen.push_back({m.MacroID, m.Macro_Buffer_ID});

@@ -241,14 +241,15 @@ class GatedTarget final : public ApplyTarget {
 public:
     explicit GatedTarget(ApplyTarget& inner) : inner_(inner) {}
     [[nodiscard]] unsigned long long Handle() const override { return inner_.Handle(); }
-    int ApplySetting(ProfileData& p, MacroList& m, ProgressSink* sink, std::uint32_t flags) override {
+    int ApplySetting(ProfileData& p, MacroList& m, ProgressSink* sink, std::uint32_t flags,
+                     ClosingPauses& closing) override {
         {
             std::unique_lock lock(mutex_);
             ++applies;
             changed_.notify_all();
             changed_.wait(lock, [&] { return open_; });
         }
-        return inner_.ApplySetting(p, m, sink, flags);
+        return inner_.ApplySetting(p, m, sink, flags, closing);
     }
     [[nodiscard]] VerifyResult Verify(const ProfileData& p) override { return inner_.Verify(p); }
     void WaitApplies(int n) {
@@ -274,13 +275,14 @@ class FailingOnceTarget final : public ApplyTarget {
 public:
     explicit FailingOnceTarget(ApplyTarget& inner) : inner_(inner) {}
     [[nodiscard]] unsigned long long Handle() const override { return inner_.Handle(); }
-    int ApplySetting(ProfileData& p, MacroList& m, ProgressSink* sink, std::uint32_t flags) override {
+    int ApplySetting(ProfileData& p, MacroList& m, ProgressSink* sink, std::uint32_t flags,
+                     ClosingPauses& closing) override {
         if (!failed_) {
             failed_ = true;
             failed.release();
             return 0;
         }
-        return inner_.ApplySetting(p, m, sink, flags);
+        return inner_.ApplySetting(p, m, sink, flags, closing);
     }
     [[nodiscard]] VerifyResult Verify(const ProfileData& p) override { return inner_.Verify(p); }
     std::binary_semaphore failed{0};

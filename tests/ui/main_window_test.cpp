@@ -15,16 +15,21 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QPaintEvent>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "base/utf16.h"
+#include "common/gate_sleeper.h"
 #include "profile/profile_store.h"
 #include "sim/sim_device.h"
 #include "ui/main/progress_dlg.h"
 #include "ui/main/single_instance.h"
+#include "ui/pages/key_mark_dlg.h"
 #include "ui/pages/key_ms_dlg.h"
 #include "ui/pages/led_kb_dlg.h"
 #include "ui/skin/png_btn.h"
@@ -120,6 +125,59 @@ TEST(MainWindow, ApplyWritesTheProfileAndSavesTheFiles) {
     EXPECT_EQ(stored.Find(p->dwProfileID)->Ms.Dpi[0].nDpiX, p->Ms.Dpi[1].nDpiX);
     EXPECT_EQ(ReadCurrentId(f.config.szDataPath), p->dwProfileID);
     EXPECT_TRUE(f.reporter.messages.empty());
+}
+
+// Apply gives the window back once its last report is written: the mouse's closing
+// pause of 500 ms follows on the apply thread, and an apply the pages ask for meanwhile
+// reaches the device only after it.
+TEST(MainWindow, ApplyGivesTheWindowBackBeforeTheDevicesClosingPause) {
+    GateSleeper pause(std::chrono::milliseconds(500));
+    WindowFixture f;
+    f.pauses = &pause;
+    ASSERT_TRUE(f.Start());
+    const auto open_at_end = pause.OpenOnExit();
+    bool held_after_close = false;
+    f.modals.AnswerNext([&](QDialog& dlg) {
+        // A window that waits for the pause comes back only when this opens the gate.
+        QTimer::singleShot(5000, &dlg, [&] { pause.Open(); });
+        const int r = f.RunProgress()(dlg);
+        held_after_close = pause.WaitHolding(std::chrono::seconds(5));
+        return r;
+    });
+    WindowFixture::Click(f.wnd->Btn(CQuobelDlg::kApply));
+    EXPECT_TRUE(held_after_close);
+    EXPECT_EQ(f.progressPos, 100);
+    EXPECT_EQ(f.progressResult, 1);  // closed by the apply thread
+    EXPECT_TRUE(f.wnd->Threads().Busy(DeviceKind::Mouse));
+
+    const std::vector<std::uint8_t> before = f.sim->Mouse()->Block(4);
+    ProfileData* p = f.wnd->CurrentProfile();
+    ASSERT_NE(p, nullptr);
+    p->Ms.Dpi[0].nDpiX = p->Ms.Dpi[0].nDpiY = p->Ms.Dpi[1].nDpiX;
+    f.wnd->RequestApply(DeviceKind::Mouse, 2);
+    EXPECT_EQ(f.sim->Mouse()->Block(4), before);  // the device is still in its pause
+    pause.Open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.sim->Mouse()->Block(4) != before; }, 5000));
+    EXPECT_TRUE(f.reporter.messages.empty());
+}
+
+// The macro folder is read on a worker while the window shows; an Apply clicked before
+// its list arrived runs once it has (the apply takes the macros with the profile).
+TEST(MainWindow, AnApplyClickedBeforeTheMacrosArriveRunsOnceTheyHave) {
+    WindowFixture f;
+    f.waitForMacros = false;
+    ASSERT_TRUE(f.Start());
+    ASSERT_FALSE(f.wnd->MacrosLoaded());  // its queued call needs the event loop
+    bool loaded_at_apply = false;
+    f.modals.AnswerNext([&](QDialog& dlg) {
+        loaded_at_apply = f.wnd->MacrosLoaded();
+        return f.RunProgress()(dlg);
+    });
+    WindowFixture::Click(f.wnd->Btn(CQuobelDlg::kApply));
+    EXPECT_TRUE(f.modals.opened.empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.progressResult == 1; }, 10000));
+    EXPECT_TRUE(loaded_at_apply);
+    EXPECT_EQ(f.progressPos, 100);
 }
 
 TEST(MainWindow, ApplyWithTheDeviceGoneSendsNothing) {
@@ -298,7 +356,8 @@ TEST(MainWindow, ClosingDuringAnApplyEndsCleanly) {
     ASSERT_TRUE(f.Start());
     QSignalSpy closed(f.wnd.get(), &CQuobelDlg::closed);
     f.modals.AnswerNext([&](QDialog& dlg) {
-        QTimer::singleShot(100, f.wnd.get(), [&] { f.wnd->Exit(); });
+        // At once: the window is back as soon as the mouse's last report (80 ms of pauses).
+        QTimer::singleShot(0, f.wnd.get(), [&] { f.wnd->Exit(); });
         const int r = dlg.exec();
         f.progressResult = r;
         return r;
@@ -310,6 +369,56 @@ TEST(MainWindow, ClosingDuringAnApplyEndsCleanly) {
     f.wnd.reset();  // waits for the apply, which finishes
     EXPECT_FALSE(f.sim->Mouse()->Block(4).empty());
     EXPECT_TRUE(f.reporter.messages.empty());
+}
+
+// The paint events of every widget, and what was painted of one.
+class PaintCounts final : public QObject {
+public:
+    explicit PaintCounts(QObject* watched) : watched_(watched) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            ++count[o];
+            if (o == watched_) painted += static_cast<QPaintEvent*>(e)->region();
+        }
+        return false;
+    }
+    std::map<QObject*, int> count;
+    QRegion painted;
+
+private:
+    QObject* watched_;
+};
+
+// A frame of the shipped mouse lighting (an animated wave) repaints the glowing part of
+// the mouse picture (with the button marks on it), and nothing else of the window.
+TEST(MainWindow, APreviewFrameRepaintsOnlyTheGlowOfTheMousePicture) {
+    WindowFixture f;
+    ASSERT_TRUE(f.Start());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.wnd.get()));
+    CKeyMarkDlg* mark = f.wnd->MouseMark();
+    ASSERT_NE(mark, nullptr);
+    ASSERT_TRUE(mark->PreviewRunning());
+    // The pages the first frame left for later are built, and what they changed is drawn.
+    ASSERT_NE(f.wnd->KeyboardLight(), nullptr);
+    ASSERT_NE(f.wnd->PadLight(), nullptr);
+    QCoreApplication::processEvents();
+
+    PaintCounts counts(mark);
+    qApp->installEventFilter(&counts);
+    constexpr int kFrames = 10;
+    for (int i = 0; i < kFrames; ++i) {
+        const int before = counts.count[mark];
+        mark->AdvancePreview();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return counts.count[mark] > before; }, 2000));
+    }
+    qApp->removeEventFilter(&counts);
+    for (const auto& [widget, n] : counts.count) {
+        EXPECT_TRUE(widget == mark || widget->parent() == mark)
+            << n << " paint events of a " << widget->metaObject()->className();
+    }
+    EXPECT_EQ(counts.count[f.wnd.get()], 0);
+    EXPECT_GE(counts.count[mark], kFrames);
+    EXPECT_TRUE((counts.painted - mark->GlowRegion()).isEmpty());
 }
 
 // The window menu opens on the background's right click and on Alt+Space; its last

@@ -165,7 +165,7 @@ TEST_F(ProgressTest, MissingPicturesCloseTheWindowAtOnce) {
 class HeldApply final : public ApplyTarget {
 public:
     [[nodiscard]] unsigned long long Handle() const override { return 1; }
-    int ApplySetting(ProfileData&, MacroList&, ProgressSink* sink, std::uint32_t) override {
+    int ApplySetting(ProfileData&, MacroList&, ProgressSink* sink, std::uint32_t, ClosingPauses&) override {
         running.release();
         gate.acquire();
         if (sink != nullptr) sink->SetPos(100);

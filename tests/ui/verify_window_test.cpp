@@ -11,10 +11,19 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "config/key_info.h"
+#include "device/macro_packing.h"
+#include "macro/macro_file.h"
+#include "macro/macro_folder.h"
+#include "macro/new_id.h"
 #include "platform/ini.h"
 #include "ui/main/drv_set_dlg.h"
 #include "ui/main/sleep_watch.h"
@@ -162,6 +171,50 @@ TEST(DeviceCheck, AResumeOnThePrivateBusReadsBackOnlyRewritingAPokedDevice) {
     EXPECT_TRUE(SameDump(Dump(*f.sim->Pad()), pad));
     ASSERT_TRUE(f.Checked(DeviceKind::Mouse, &reapplied));
     EXPECT_FALSE(reapplied);
+}
+
+// The macro folder is read on a worker while the window shows. The check at start
+// writes fresh devices again: what it writes must carry the macros the keys run, not
+// the empty list the window holds before the folder's list arrives.
+TEST(DeviceCheck, TheRewriteAtStartCarriesTheMacrosOfTheKeys) {
+    CheckWindow f;
+    f.config.gVar.bVerifyOnArrival = 0;
+    ASSERT_TRUE(f.Start());
+    MacroRecord r = NewMacroRecord("Sprint", SystemIdGenerator());
+    r.events[0] = {'W', 1, 50};
+    r.events[1] = {'W', 0, 0};
+    ASSERT_TRUE(save_macro(r, MacroFolderOf(f.config.szDataPath)));
+    const std::uint32_t id = f.wnd->Macros().Add(r)->MacroID;
+    for (auto& mode : f.wnd->CurrentProfile()->Ms.Keys) {
+        mode[2].FunID = MakeFunID(kFunMacro, 0);
+        mode[2].MacroID = id;
+    }
+    std::array<std::uint8_t, kMacroSlotBytes> slot{};
+    ASSERT_GT(mouse::StMacro_To_HdMacro(r, slot, f.config.limits, f.config.gVar.nMacProtocol), 0u);
+    f.wnd->SaveProfileFiles();
+    f.wnd.reset();
+
+    // The next start, over fresh devices, with the check on.
+    f.config.gVar.bVerifyOnArrival = 1;
+    f.waitForMacros = false;
+    ASSERT_TRUE(f.StartAndSettle());
+    const auto holds_macro = [&] {
+        const std::vector<std::uint8_t> block = f.sim->Mouse()->Block(6);
+        return block.size() >= slot.size() && std::equal(slot.begin(), slot.end(), block.begin());
+    };
+    // Without the window's event loop the folder's list cannot arrive: whatever the
+    // mouse is written with meanwhile is written without it.
+    const std::vector<std::uint8_t> fresh = f.sim->Mouse()->Block(6);
+    for (int i = 0; i < 20 && f.sim->Mouse()->Block(6) == fresh; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    if (f.sim->Mouse()->Block(6) != fresh) {
+        EXPECT_TRUE(holds_macro()) << "written before the macros arrived";
+    }
+    bool reapplied = false;
+    ASSERT_TRUE(f.Checked(DeviceKind::Mouse, &reapplied));
+    EXPECT_TRUE(reapplied);
+    EXPECT_TRUE(holds_macro());
+    EXPECT_TRUE(f.reporter.messages.empty());
 }
 
 TEST(DeviceCheck, WithTheOptionOffNothingIsReadBackOrWritten) {

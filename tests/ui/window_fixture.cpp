@@ -44,10 +44,12 @@ bool WindowFixture::Start() {
     env.systemBus = QString::fromStdString(systemBus);
     for (std::size_t i = 0; i < 3; ++i) {
         env.hid[i] = sim.get();
-        env.sleeper[i] = realPauses ? static_cast<Sleeper*>(&real_) : &NoPauses();
+        env.sleeper[i] = pauses != nullptr ? pauses : realPauses ? static_cast<Sleeper*>(&real_) : &NoPauses();
     }
     wnd = std::make_unique<CQuobelDlg>(env);
-    return wnd->OnInitDialog();
+    if (!wnd->OnInitDialog()) return false;
+    // The macro folder is read on a worker; its list arrives by a queued call.
+    return !waitForMacros || QTest::qWaitFor([this] { return wnd->MacrosLoaded(); }, 10000);
 }
 
 void WindowFixture::Click(QAbstractButton* b) {

@@ -45,8 +45,8 @@ struct WindowFixture {
     explicit WindowFixture(const std::string& program_dir = {});
     ~WindowFixture();
 
-    // Builds the window over the simulated devices made from cfg and runs
-    // OnInitDialog; false when the window closed at once.
+    // Builds the window over the simulated devices made from cfg, runs OnInitDialog and
+    // waits for the macro folder's list; false when the window closed at once.
     bool Start();
     // A left click in the middle of a button, as a user makes it.
     static void Click(QAbstractButton* b);
@@ -63,7 +63,9 @@ struct WindowFixture {
     FakeProcessList processes;
     const ProcessList* processList = &processes;  // set to a real one to read /proc
     bool realPauses = false;   // the device exchanges pause as on a device (an apply takes ~1 s)
+    Sleeper* pauses = nullptr; // where the device exchanges pause instead; outlives the window
     bool noDevices = false;    // no simulated device is plugged in
+    bool waitForMacros = true; // Start returns only once the macro folder's list is there
     // Where the window hears logind's sleep signal; by default no bus at all.
     std::string systemBus = "unix:path=/nonexistent/quobel-test-bus";
     // Runs on the simulated devices before the window starts (unplug one, say).

@@ -9,13 +9,13 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
-#include <QSoundEffect>
 #include <QSystemTrayIcon>
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "base/log.h"
 #include "config/device_ident.h"
@@ -30,6 +30,7 @@
 #include "sdk/sdk_server.h"
 #include "profile/profile_store.h"
 #include "ui/key_layout.h"
+#include "ui/looping_sound.h"
 #include "ui/keymap.h"
 #include "ui/macro/macro_dlg.h"
 #include "ui/main/profile_controls.h"
@@ -255,8 +256,7 @@ bool CQuobelDlg::OnInitDialog() {
         m_targets[Index(kind)] = std::make_unique<DeviceApplyTarget>(*m_devs[Index(kind)].dev);
         m_threads->StartApplyThread(kind, *m_targets[Index(kind)]);
     }
-    LoadMacroFolder(MacroFolderOf(cfg.szDataPath), m_macros, g.nMacroDir,
-                    static_cast<std::uint32_t>(g.bMacroHasMsKey));
+    StartMacroScan();
     StartHotplug();
     StartupMark("threads-macros");
     m_autoSwitch.start();
@@ -294,6 +294,7 @@ bool CQuobelDlg::OnInitDialog() {
 bool CQuobelDlg::Build() {
     const Config& cfg = *m_env.config;
     const GVar& g = cfg.gVar;
+    m_startPictures.emplace();
     m_imgBkg = LoadPicture(m_ctx.SkinPath("main_nr.png"));
     if (m_imgBkg.isNull()) {
         if (m_env.reporter) m_env.reporter->Report("Error", "Load skins failed.");
@@ -356,6 +357,7 @@ void CQuobelDlg::BuildLaterPages() {
         QTimer::singleShot(0, this, &CQuobelDlg::BuildLaterPages);
         return;
     }
+    m_startPictures.reset();
 }
 
 void CQuobelDlg::ApplyShape() {
@@ -688,16 +690,48 @@ void CQuobelDlg::Publish() {
     if (ProfileData* p = m_profiles.Current()) m_published.Set(*p, m_macros);
 }
 
-void CQuobelDlg::RequestApply(DeviceKind kind, std::uint32_t flags) {
+void CQuobelDlg::StartMacroScan() {
+    const GVar& g = m_env.config->gVar;
+    m_macroScan = std::jthread([this, folder = MacroFolderOf(m_env.config->szDataPath), dir = g.nMacroDir,
+                                mask = static_cast<std::uint32_t>(g.bMacroHasMsKey)] {
+        auto list = std::make_shared<MacroList>();
+        LoadMacroFolder(folder, *list, dir, mask);
+        QMetaObject::invokeMethod(this, [this, list] { OnMacrosLoaded(std::move(*list)); }, Qt::QueuedConnection);
+    });
+}
+
+void CQuobelDlg::OnMacrosLoaded(MacroList list) {
+    m_macros = std::move(list);
+    m_bMacrosLoaded = true;
+    StartupMark("macros");
+    // The pages name the macros the keys run; the apply threads get them with the profile.
+    if (m_profiles.Current()) RefreshPages();
     Publish();
-    (void)m_threads->RequestApply(kind, flags);
+    for (auto& f : std::exchange(m_afterMacros, {})) f();
+}
+
+void CQuobelDlg::AfterMacros(std::function<void()> f) {
+    if (m_bMacrosLoaded) {
+        f();
+    } else {
+        m_afterMacros.push_back(std::move(f));
+    }
+}
+
+void CQuobelDlg::RequestApply(DeviceKind kind, std::uint32_t flags) {
+    AfterMacros([this, kind, flags] {
+        Publish();
+        (void)m_threads->RequestApply(kind, flags);
+    });
     // What the device now holds outlives the window.
     ScheduleSave();
 }
 
 void CQuobelDlg::RequestApplyJoining(DeviceKind kind, std::uint32_t flags) {
-    Publish();
-    (void)m_threads->RequestApplyJoining(kind, flags);
+    AfterMacros([this, kind, flags] {
+        Publish();
+        (void)m_threads->RequestApplyJoining(kind, flags);
+    });
     ScheduleSave();
 }
 
@@ -905,6 +939,7 @@ void CQuobelDlg::SaveProfileFiles() {
 }
 
 void CQuobelDlg::OnApply() {
+    if (!m_bMacrosLoaded) return AfterMacros([this] { OnApply(); });
     const GVar& g = *m_ctx.gvar;
     if (g.nMsFw == 10 && !GunCheckOk()) {
         Info(Text("tc_chiji7"), MsgSign::kWarning);
@@ -925,6 +960,7 @@ void CQuobelDlg::OnApply() {
 }
 
 void CQuobelDlg::OnRestore() {
+    if (!m_bMacrosLoaded) return AfterMacros([this] { OnRestore(); });
     PausePreview(true);
     if (m_env.modals->Ask(m_ctx, this, Text("tc_msg7")) != 1) {
         PausePreview(false);
@@ -989,6 +1025,7 @@ bool CQuobelDlg::MacroInUse(std::uint32_t macro_id) {
 }
 
 void CQuobelDlg::OnMacro() {
+    if (!m_bMacrosLoaded) return AfterMacros([this] { OnMacro(); });
     PausePreview(true);
     const GVar& g = *m_ctx.gvar;
     const int third = IsConfigured(g, DeviceKind::Mouse) && !IsConfigured(g, DeviceKind::Keyboard) ? 0 : 1;
@@ -1016,7 +1053,7 @@ void CQuobelDlg::OnLedMode(int mode) {
 }
 
 void CQuobelDlg::AutoSwitch() {
-    if (!m_env.processes) return;
+    if (!m_env.processes || !m_bMacrosLoaded) return;
     bool open = false;
     for (DeviceKind kind : kDeviceKinds) {
         if (CHidDrv* d = Transport(kind); d && d->GetHandle() != nullptr) open = true;
@@ -1143,7 +1180,9 @@ void CQuobelDlg::paintEvent(QPaintEvent*) {
         // the pages the frame did not show follow.
         QTimer::singleShot(0, this, [this] {
             StartupMark("first-frame");
+            m_bFirstFrame = true;
             BuildLaterPages();
+            if (!m_szPlaying.isEmpty()) PlayLoopingSound(m_szPlaying);  // the profile's sound
         });
     }
     QPainter p(this);
@@ -1244,6 +1283,7 @@ void CQuobelDlg::Teardown() {
     m_saveTimer.stop();
     StopSound();
     if (m_pTray) m_pTray->hide();
+    if (m_macroScan.joinable()) m_macroScan.join();
     StopSdkServer();
     m_threads->StopApplyThreads();
     for (DevicePair& d : m_devs) {

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "base/reporter.h"
@@ -40,7 +42,6 @@ namespace quobel::sdk {
 class Host;
 class Server;
 }
-class QSoundEffect;
 class QSystemTrayIcon;
 
 namespace quobel {
@@ -62,6 +63,7 @@ class CRateDlg;
 class CSysDlg;
 class CTreeCtrlEx;
 class IdGenerator;
+class LoopingSound;
 class ProcessList;
 class QtTranslations;
 class Sleeper;
@@ -221,6 +223,8 @@ public:
     [[nodiscard]] QMenu* MakeTrayMenu();
     [[nodiscard]] bool ShowPermission() const { return m_bShowPermission; }
     [[nodiscard]] const MainLayout& Layout() const { return m_layout; }
+    // The macro folder has been read (on a worker, while the window shows).
+    [[nodiscard]] bool MacrosLoaded() const { return m_bMacrosLoaded; }
     // The pages, built and brought up to the current profile first where start-up or a
     // profile change left that for later.
     [[nodiscard]] CPage* SectionPage(int header) {
@@ -334,6 +338,12 @@ private:
     void UpdateProfileCombo();
     bool GunCheckOk() const;
     void Publish();
+    // The macro folder is read on a worker; its list reaches this thread by a queued
+    // call. Until then, what needs the macros (applies, the macro editor) waits for it:
+    // AfterMacros runs f at once when they are there, else when they arrive.
+    void StartMacroScan();
+    void OnMacrosLoaded(MacroList list);
+    void AfterMacros(std::function<void()> f);
     // A lighting SDK client's change, on the window's thread: made to the current
     // profile, shown on the pages, written through the apply thread, stored on save.
     void OnSdkChange(DeviceKind kind, const ProfileChange& change, std::uint32_t flags, bool save);
@@ -355,6 +365,9 @@ private:
     SkinContext m_ctx;
     CProList m_profiles;
     MacroList m_macros;
+    bool m_bMacrosLoaded = false;
+    std::vector<std::function<void()>> m_afterMacros;
+    std::jthread m_macroScan;  // joined at teardown
     std::unique_ptr<QueuedReporter> m_applyReporter;
     LockedProfile m_published;
     std::array<DevicePair, 3> m_devs;
@@ -371,6 +384,9 @@ private:
     unsigned m_nPagesWanted = 0;
     unsigned m_nPagesBuilt = 0;
     unsigned m_nPagesStale = 0;
+    // The pictures read while the window and its pages are built at start (the window
+    // background, above all) are decoded once; kept until the last kind's pages are built.
+    std::optional<PictureCacheScope> m_startPictures;
     DeviceKind m_selKind = DeviceKind::Mouse;
     bool m_bShowPermission = true;
     bool m_bTornDown = false;
@@ -401,7 +417,7 @@ private:
     QRect m_rcKbHint;
     QSystemTrayIcon* m_pTray = nullptr;
     QMenu* m_pSysMenu = nullptr;
-    QSoundEffect* m_pSound = nullptr;
+    std::unique_ptr<LoopingSound> m_pSound;  // made with the first sound played
     QString m_szPlaying;
     QTimer m_autoSwitch;
     QTimer m_saveTimer;
@@ -416,6 +432,7 @@ private:
     QPoint m_ptDrag;
     bool m_bDragging = false;
     bool m_bPainted = false;  // the first paint has been marked
+    bool m_bFirstFrame = false;  // the first frame is on the screen
     // Device events.
     std::array<QTimer*, 3> m_arrival{};       // the pause before each open attempt
     std::array<int, 3> m_nArrivalTries{};     // attempts made since the last arrival

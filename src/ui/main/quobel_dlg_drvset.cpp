@@ -1,8 +1,6 @@
 // The window's side of the driver settings: the dialog's run, changes of the shared
 // configuration, the language reload and the one looping sound.
 
-#include <QSoundEffect>
-#include <QUrl>
 
 #include <mutex>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "config/data_init.h"
 #include "profile/profile_store.h"
 #include "ui/main/drv_set_dlg.h"
+#include "ui/looping_sound.h"
 #include "ui/main/quobel_dlg.h"
 #include "ui/modals.h"
 #include "ui/qt_translations.h"
@@ -40,16 +39,16 @@ void CQuobelDlg::ReloadLanguage() {
 }
 
 void CQuobelDlg::PlayLoopingSound(const QString& path) {
-    if (!m_pSound) m_pSound = new QSoundEffect(this);
-    m_pSound->stop();
-    m_pSound->setSource(QUrl::fromLocalFile(path));
-    m_pSound->setLoopCount(QSoundEffect::Infinite);
-    m_pSound->play();
     m_szPlaying = path;
+    // Before the first frame the sound waits for it: the sound module is not loaded
+    // before the window shows.
+    if (!m_bFirstFrame) return;
+    if (!m_pSound) m_pSound = MakeLoopingSound(SoundModuleFolders(QString::fromStdString(m_ctx.szAppPath)));
+    if (m_pSound) m_pSound->Play(path);
 }
 
 void CQuobelDlg::StopSound() {
-    if (m_pSound) m_pSound->stop();
+    if (m_pSound) m_pSound->Stop();
     m_szPlaying.clear();
 }
 

@@ -63,7 +63,12 @@ void CQuobelDlg::OnSdkChange(DeviceKind kind, const ProfileChange& change, std::
     if (!p) return;
     change(*p);
     Publish();
-    if (flags != 0) (void)m_threads->RequestApplyJoining(kind, flags);
+    if (flags != 0) {
+        AfterMacros([this, kind, flags] {
+            Publish();
+            (void)m_threads->RequestApplyJoining(kind, flags);
+        });
+    }
     if (save) SaveProfileFiles();
     // A stream of changes refreshes each kind's pages once, after the last one queued.
     const bool queued = m_nSdkStale != 0;

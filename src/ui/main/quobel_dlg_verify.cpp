@@ -30,6 +30,11 @@ void CQuobelDlg::WatchDeviceChecks() {
 }
 
 void CQuobelDlg::CheckDevice(DeviceKind kind) {
+    // The read-back compares the keys' macros too: it waits for the macro folder's list.
+    if (!m_bMacrosLoaded) {
+        AfterMacros([this, kind] { CheckDevice(kind); });
+        return;
+    }
     if (m_bTornDown || !m_threads || m_ctx.gvar->bVerifyOnArrival == 0 || !m_profiles.Current()) return;
     CHidDrv* drv = Transport(kind);
     if (!drv || drv->GetHandle() == nullptr) return;

@@ -68,6 +68,9 @@ void CKeyMarkDlg::LoadPictures() {
             if (QWidget* w = m_host.Window()) QMetaObject::invokeMethod(w, [w] { w->close(); }, Qt::QueuedConnection);
             break;
     }
+    // The picture covers the whole page (with the background under it): a frame repaints
+    // only the page, never the window behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent, !m_imgNormal.isNull());
     // Zone kinds light the picture row by row; Compose gives each row its zone's colour.
     m_glow.MapZones([](int, int y) { return y; });
     Compose();
@@ -167,9 +170,12 @@ void CKeyMarkDlg::timerEvent(QTimerEvent* event) {
 void CKeyMarkDlg::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     if (!m_imgNormal.isNull()) {
-        // Only what needs it: a frame changes the glow's tiles alone.
+        // Only what needs it: a frame changes the glow's tiles alone. Every pixel is
+        // written, its alpha too (nothing of the window is drawn under the page).
         const QImage& shown = m_preview && !PreviewPaused() ? m_glow.Current() : m_imgNormal;
+        p.setCompositionMode(QPainter::CompositionMode_Source);
         for (const QRect& r : event->region()) p.drawImage(r.topLeft(), shown, r);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     if (m_host.Cfg().gVar.bFrameDebug) {
         p.setPen(QColor(255, 0, 0));

@@ -44,6 +44,8 @@ public:
     [[nodiscard]] bool PreviewRunning() const { return m_timer.Running(); }
     // What is drawn now: the picture with the preview's glow.
     [[nodiscard]] const QImage& Frame() const { return m_glow.Current(); }
+    // Where a frame of the preview can change the picture.
+    [[nodiscard]] const QRegion& GlowRegion() const { return m_glow.GlowRegion(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
