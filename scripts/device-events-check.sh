@@ -19,7 +19,8 @@ command -v Xvfb >/dev/null || { echo "device-events-check: Xvfb is not installed
 # Everything private to this run: the control socket, the single-instance socket, the
 # data folder, and a program folder whose configuration writes the log to stderr.
 tmp=$(mktemp -d)
-trap 'kill "${app:-}" "${xvfb:-}" 2>/dev/null; wait 2>/dev/null; rm -rf "$tmp"' EXIT
+# KEEP_LOG=FILE keeps the window's log for a look after the run.
+trap 'kill "${app:-}" "${xvfb:-}" 2>/dev/null; wait 2>/dev/null; [ -n "${KEEP_LOG:-}" ] && cp "$log" "$KEEP_LOG"; rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/run" "$tmp/prog" "$tmp/data" && chmod 700 "$tmp/run"
 export XDG_RUNTIME_DIR=$tmp/run TMPDIR=$tmp/run
 for f in "$build"/bin/*; do
@@ -70,9 +71,18 @@ else echo "FAILED: plug: no new exchange in the trace" >&2; fail=1; fi
 # (before the notify below, after which the profile runs another key mode than the device).
 # The plug above was read back too (and written, if an apply was cut short by the unplug):
 # wait until that is done before taking what the mouse holds.
+# An apply the unplug cut short may still end (after its closing pause) once the mouse is
+# back: wait for the end of the apply that took the plug's read-back request.
 at_plug=$at
+plug_checked() {
+  tail -n +"$((at_plug + 1))" "$log" | awk '
+    !asked && /reading the mouse back/ { asked = 1; next }
+    asked && !started && /Start Apply/ { started = 1; next }
+    started && /Verify: nothing to write|Apply Over/ { found = 1; exit }
+    END { exit !found }'
+}
 for _ in $(seq 100); do
-  tail -n +"$((at_plug + 1))" "$log" | grep -qE "Verify: nothing to write|Apply Over" && break
+  plug_checked && break
   sleep 0.1
 done
 before=$("$ctl" sim dump mouse 2>/dev/null)
@@ -81,8 +91,12 @@ check "forget: the mouse is read back and written again" "Verify: the mouse does
 # The write that follows that check, not an earlier apply's end.
 at=$(grep -nF "Verify: the mouse does not hold" "$log" | tail -n 1 | cut -d: -f1)
 check "forget: the write is done" "Apply Over" "${at:-0}"
-if [ "$("$ctl" sim dump mouse 2>/dev/null)" = "$before" ]; then echo "ok: forget: the mouse holds what it held"
-else echo "FAILED: forget: the mouse's blocks differ from before" >&2; fail=1; fi
+after=$("$ctl" sim dump mouse 2>/dev/null)
+if [ "$after" = "$before" ]; then echo "ok: forget: the mouse holds what it held"
+else
+  echo "FAILED: forget: the mouse's blocks differ from before" >&2; fail=1
+  diff <(echo "$before") <(echo "$after") | head -20 >&2
+fi
 
 at=$(lines); ctl notify mouse 02 03 00 00
 check "notify: the report reaches the window" "OnDeviceBehavior  Buffer= 2 3 0 0, nPopByte1=1" "$at"
