@@ -5,14 +5,12 @@
 // apply thread sleeps once the window is back. Each run keeps its data in a scratch
 // folder of its own.
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "common/temp_dir.h"
 #include "config/data_init.h"
 #include "config/device_ident.h"
 #include "device/hid_dev.h"
@@ -31,27 +29,8 @@ public:
     std::int64_t total = 0;
 };
 
-// A data folder of this run's own, removed at the end: two runs never share one.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quobel-apply-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    [[nodiscard]] const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 struct Setup {
-    ScratchFolder data;
+    test::TempDir data;  // of this run's own: two runs never share one
     Config cfg;
     TextTable texts;
     CollectingReporter reporter;
