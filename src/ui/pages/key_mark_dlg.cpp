@@ -26,7 +26,8 @@ QImage Flatten(const QImage& background, const QImage& picture, QSize size) {
 
 }  // namespace
 
-CKeyMarkDlg::CKeyMarkDlg(PageHost& host, QWidget* parent) : CPicturePage(host, parent) {
+CKeyMarkDlg::CKeyMarkDlg(PageHost& host, QWidget* parent, QPoint at) : CPicturePage(host, parent) {
+    move(at);
     for (std::size_t i = 0; i < m_marks.size(); ++i) {
         auto* mark = new CPngBtn(host.Skin(), this);
         mark->SetCheckStyle(CPngBtn::kCheck);
@@ -42,14 +43,20 @@ CKeyMarkDlg::CKeyMarkDlg(PageHost& host, QWidget* parent) : CPicturePage(host, p
     LayoutMarks();
 }
 
+QStringList CKeyMarkDlg::PicturePaths(const SkinContext& skin) {
+    return {skin.SkinPath("mouse/mouse_nr.png"), skin.SkinPath("mouse/mouse_dn.png"), skin.CommonPath("ms_mk.skn")};
+}
+
 void CKeyMarkDlg::LoadPictures() {
-    const QImage normal = LoadPicture(m_host.Skin().SkinPath("mouse/mouse_nr.png"));
-    const QImage highlight = LoadPicture(m_host.Skin().SkinPath("mouse/mouse_dn.png"));
+    const QStringList paths = PicturePaths(m_host.Skin());
+    const QImage normal = LoadPicture(paths[0]);
+    const QImage highlight = LoadPicture(paths[1]);
     if (!normal.isNull()) resize(normal.size());
+    m_flatAt = pos();
     const QImage under = BackgroundUnder(WindowBackground());
     m_imgNormal = normal.isNull() ? QImage() : Flatten(under, normal, size());
     m_imgHighlight = highlight.isNull() ? QImage() : Flatten(under, highlight, size());
-    QImage mask = LoadPicture(m_host.Skin().CommonPath("ms_mk.skn"));
+    QImage mask = LoadPicture(paths[2]);
     if (mask.isNull()) mask = LoadPicture(m_host.Skin().SkinPath("ms_mk.skn"));
     if (normal.isNull()) mask = QImage();
     switch (m_glow.Load(m_imgNormal, mask)) {
@@ -117,7 +124,7 @@ void CKeyMarkDlg::HighlightMark(int i) {
 void CKeyMarkDlg::moveEvent(QMoveEvent* event) {
     CPicturePage::moveEvent(event);
     // The flattened pictures hold the background under the window.
-    if (!m_imgNormal.isNull()) {
+    if (!m_imgNormal.isNull() && pos() != m_flatAt) {
         LoadPictures();
         LayoutMarks();
     }

@@ -4,6 +4,7 @@
 // page draws its preview on the same picture.
 
 #include <QImage>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -24,7 +25,11 @@ public:
     static constexpr int kMaxMarks = 21;
     static constexpr int kPreviewTimer = 800;
 
-    CKeyMarkDlg(PageHost& host, QWidget* parent);
+    // The pictures it loads: the normal and highlighted mouse and the glow mask.
+    [[nodiscard]] static QStringList PicturePaths(const SkinContext& skin);
+
+    // Placed at `at` in its parent: its pictures hold the background there.
+    CKeyMarkDlg(PageHost& host, QWidget* parent, QPoint at = {});
 
     // Marks placed at the current sensor's rectangles; marks beyond the button count
     // and marks narrower than a pixel are hidden.
@@ -62,6 +67,7 @@ private:
 
     QImage m_imgNormal;
     QImage m_imgHighlight;
+    QPoint m_flatAt;  // where the pictures were flattened
     std::array<CPngBtn*, kMaxMarks> m_marks{};
     int m_nHighlight = -1;
     GlowPicture m_glow;
