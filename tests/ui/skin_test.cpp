@@ -1,9 +1,12 @@
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "ui/keymap.h"
 #include "ui/skin/png_btn.h"
@@ -152,6 +155,69 @@ TEST(Picture, AScopeDecodesEachFileOnceAndForgetsItAtItsEnd) {
     }
     EXPECT_EQ(LoadPicture(path).pixelColor(0, 0), QColor(Qt::blue));
     EXPECT_NE(LoadPicture(path).cacheKey(), LoadPicture(path).cacheKey());  // no scope: read each time
+}
+
+// The picture the window's thread asks for comes from the worker, decoded once: after a
+// first take the file can change or go and the same picture is handed out. A .skn file
+// holding a PNG reads as one; a path not listed, or one that cannot be read, is the
+// caller's to read; a preload whose pictures were never asked for ends at once.
+TEST(Picture, APreloadHandsOutWhatItDecodedAndLetsUnlistedPathsBe) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage red(4, 4, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const QString png = dir.filePath("p.png"), skn = dir.filePath("m.skn"), other = dir.filePath("o.png");
+    ASSERT_TRUE(red.save(png, "PNG") && red.save(skn, "PNG") && red.save(other, "PNG"));
+    const QString missing = dir.filePath("missing.png");
+    {
+        const PicturePreload preload({png, skn, missing});
+        const QImage first = LoadPicture(png);
+        ASSERT_EQ(first.pixelColor(0, 0), QColor(Qt::red));
+        EXPECT_EQ(first.format(), QImage::Format_ARGB32_Premultiplied);
+        ASSERT_TRUE(QFile::remove(png));
+        EXPECT_EQ(LoadPicture(png).cacheKey(), first.cacheKey());
+        EXPECT_EQ(LoadPicture(skn).pixelColor(3, 3), QColor(Qt::red));
+        EXPECT_TRUE(LoadPicture(missing).isNull());
+        QImage blue = red;
+        blue.fill(Qt::blue);
+        ASSERT_TRUE(blue.save(other, "PNG"));
+        EXPECT_EQ(LoadPicture(other).pixelColor(0, 0), QColor(Qt::blue));  // not listed: read now
+    }
+    EXPECT_TRUE(LoadPicture(png).isNull());  // the preload is gone, and so is the file
+    QStringList many;
+    for (int i = 0; i < 50; ++i) many << other;
+    { const PicturePreload untouched(many); }
+    // Two windows' preloads end in the order they were made in, and the other way.
+    for (const bool first_ends_first : {true, false}) {
+        auto a = std::make_unique<PicturePreload>(QStringList{other});
+        auto b = std::make_unique<PicturePreload>(QStringList{png});
+        (first_ends_first ? a : b).reset();
+        EXPECT_EQ(LoadPicture(other).pixelColor(0, 0), QColor(Qt::blue));
+        (first_ends_first ? b : a).reset();
+        EXPECT_EQ(LoadPicture(other).pixelColor(0, 0), QColor(Qt::blue));
+    }
+}
+
+// Key pixels above and beside a foreground: the pixels next to them, in the row below
+// as well as in their own, fade; those two rows further in keep their alpha.
+TEST(ColourKey, EdgesFadeAcrossRowsAndTheInsideStaysWhole) {
+    test::App();
+    const QRgb key = qRgb(255, 0, 255);
+    const QRgb mixed = qRgb((255 + 20) / 2, (0 + 40) / 2, (255 + 60) / 2), fg = qRgb(20, 40, 60);
+    QImage pic(8, 8, QImage::Format_ARGB32);
+    pic.fill(fg);
+    for (int x = 0; x < 8; ++x) pic.setPixel(x, 0, key);  // the top row is keyed
+    for (int x = 0; x < 8; ++x) pic.setPixel(x, 1, mixed);  // the anti-aliased row under it
+    QWidget window;
+    const QImage out = ApplyColourKeyMask(&window, pic, Rgb(255, 0, 255));
+    for (int x = 0; x < 8; ++x) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(qAlpha(out.pixel(x, 0)), 0);
+        EXPECT_FALSE(window.mask().contains(QPoint(x, 0)));
+        EXPECT_NEAR(qAlpha(out.pixel(x, 1)), 128, 8);
+        EXPECT_TRUE(window.mask().contains(QPoint(x, 1)));
+        EXPECT_EQ(out.pixel(x, 4), fg);
+    }
 }
 
 struct KeyCase {

@@ -1,6 +1,7 @@
 #include "ui/skin/skin.h"
 
 #include <QBitmap>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -9,7 +10,11 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "ui/key_layout.h"
@@ -23,13 +28,22 @@ struct PictureCache {
     QHash<QString, QImage> pictures;
 };
 thread_local PictureCache t_pictures;
+// Those of this thread, in any order of ending: windows come and go independently.
+thread_local std::vector<PicturePreload*> t_preloads;
 
 QImage DecodePicture(const QString& path) {
-    QImageReader reader(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    // A PNG goes straight to Qt's own reader: a name it does not know (.skn) would have
+    // every image plugin loaded to ask whether it reads the file.
+    static constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+    const bool png = file.peek(8) == QByteArray::fromRawData(kPngSignature, 8);
+    QImageReader reader(&file, png ? QByteArray("png") : QByteArray());
     reader.setAutoTransform(false);
     QImage image = reader.read();
     if (image.isNull() || image.width() == 0) return {};
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);  // in place: no second copy
+    return image;
 }
 
 // The flag of pixel (x, y) in a row-major list over an image w pixels wide.
@@ -48,16 +62,29 @@ void RemoveKeyFringe(QImage& img, const std::vector<std::uint8_t>& cut, Colour k
     // any of a pixel's eight neighbours is.
     std::vector<std::uint8_t> near(cut.size());
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            near[at(x, y)] = static_cast<std::uint8_t>(cut[at(x, y)] | (x > 0 ? cut[at(x - 1, y)] : 0) |
-                                                       (x + 1 < w ? cut[at(x + 1, y)] : 0));
-        }
+        const std::uint8_t* c = &cut[at(0, y)];
+        std::uint8_t* n = &near[at(0, y)];
+        n[0] = c[0];
+        for (int x = 1; x < w; ++x) n[x] = static_cast<std::uint8_t>(c[x] | c[x - 1]);
+        for (int x = 0; x + 1 < w; ++x) n[x] = static_cast<std::uint8_t>(n[x] | c[x + 1]);
+    }
+    // Rows with nothing cut near them are passed whole: most of a picture is such.
+    std::vector<std::uint8_t> row_near(static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* n = &near[at(0, y)];
+        row_near[static_cast<std::size_t>(y)] = std::find(n, n + w, 1) != n + w;
     }
     for (int y = 0; y < h; ++y) {
+        const auto ry = static_cast<std::size_t>(y);
+        if (!row_near[ry] && !(y > 0 && row_near[ry - 1]) && !(y + 1 < h && row_near[ry + 1])) continue;
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        const std::uint8_t* c = &cut[at(0, y)];
+        const std::uint8_t* n = &near[at(0, y)];
+        const std::uint8_t* up = y > 0 ? n - w : nullptr;
+        const std::uint8_t* down = y + 1 < h ? n + w : nullptr;
         for (int x = 0; x < w; ++x) {
-            if (cut[at(x, y)]) continue;
-            const bool edge = near[at(x, y)] || (y > 0 && near[at(x, y - 1)]) || (y + 1 < h && near[at(x, y + 1)]);
+            if (c[x]) continue;
+            const bool edge = n[x] || (up && up[x]) || (down && down[x]);
             if (!edge) continue;
             QRgb fg = line[x];
             for (int r = 2; r <= 3; ++r) {
@@ -65,13 +92,13 @@ void RemoveKeyFringe(QImage& img, const std::vector<std::uint8_t>& cut, Colour k
                 const int ny = std::clamp(y + (y < h / 2 ? r : -r), 0, h - 1);
                 if (!cut[at(nx, ny)]) fg = reinterpret_cast<const QRgb*>(img.constScanLine(ny))[nx];
             }
-            const QRgb c = line[x];
-            const double dk[3] = {double(qRed(c) - kr), double(qGreen(c) - kg), double(qBlue(c) - kb)};
+            const QRgb px = line[x];
+            const double dk[3] = {double(qRed(px) - kr), double(qGreen(px) - kg), double(qBlue(px) - kb)};
             const double df[3] = {double(qRed(fg) - kr), double(qGreen(fg) - kg), double(qBlue(fg) - kb)};
             const double ff = df[0] * df[0] + df[1] * df[1] + df[2] * df[2];
             if (ff < 1.0) continue;
             const double a = std::clamp((dk[0] * df[0] + dk[1] * df[1] + dk[2] * df[2]) / ff, 0.0, 1.0);
-            line[x] = qRgba(qRed(fg), qGreen(fg), qBlue(fg), static_cast<int>(a * qAlpha(c) + 0.5));
+            line[x] = qRgba(qRed(fg), qGreen(fg), qBlue(fg), static_cast<int>(a * qAlpha(px) + 0.5));
         }
     }
 }
@@ -112,12 +139,96 @@ void SkinContext::Box(std::string_view caption, const QString& text) const {
 
 QImage LoadPicture(const QString& path) {
     if (path.isEmpty()) return {};
+    const auto obtain = [&path] {
+        for (PicturePreload* preload : t_preloads) {
+            if (std::optional<QImage> taken = preload->Take(path)) return *std::move(taken);
+        }
+        return DecodePicture(path);
+    };
     PictureCache& cache = t_pictures;
-    if (cache.scopes == 0) return DecodePicture(path);
+    if (cache.scopes == 0) return obtain();
     const auto it = cache.pictures.constFind(path);
     if (it != cache.pictures.constEnd()) return *it;
-    return *cache.pictures.insert(path, DecodePicture(path));
+    return *cache.pictures.insert(path, obtain());
 }
+
+class PicturePreload::Worker {
+public:
+    explicit Worker(QStringList paths) : m_items(static_cast<std::size_t>(paths.size())) {
+        for (qsizetype i = 0; i < paths.size(); ++i) m_items[static_cast<std::size_t>(i)].path = paths[i];
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~Worker() {
+        {
+            const std::lock_guard lock(m_mutex);
+            for (Item& item : m_items) {
+                if (item.state == State::kWaiting) item.state = State::kDropped;
+            }
+        }
+        m_thread.join();
+    }
+
+    std::optional<QImage> Take(const QString& path) {
+        std::unique_lock lock(m_mutex);
+        const auto item = std::find_if(m_items.begin(), m_items.end(), [&](const Item& i) { return i.path == path; });
+        if (item == m_items.end()) return std::nullopt;
+        if (item->state == State::kWaiting) {
+            // Not begun: decoded here, the worker goes on with the next.
+            item->state = State::kDecoding;
+            lock.unlock();
+            QImage picture = DecodePicture(path);
+            lock.lock();
+            Finish(*item, std::move(picture));
+        }
+        m_done.wait(lock, [&] { return item->state == State::kDone || item->state == State::kDropped; });
+        if (item->state == State::kDropped) return std::nullopt;
+        return item->picture;
+    }
+
+private:
+    enum class State { kWaiting, kDecoding, kDone, kDropped };
+    struct Item {
+        QString path;
+        State state = State::kWaiting;
+        QImage picture;
+    };
+
+    void Run() {
+        for (Item& item : m_items) {
+            {
+                const std::lock_guard lock(m_mutex);
+                if (item.state != State::kWaiting) continue;
+                item.state = State::kDecoding;
+            }
+            QImage picture = DecodePicture(item.path);
+            const std::lock_guard lock(m_mutex);
+            Finish(item, std::move(picture));
+        }
+    }
+
+    // Under the lock.
+    void Finish(Item& item, QImage picture) {
+        item.picture = std::move(picture);
+        item.state = State::kDone;
+        m_done.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    std::vector<Item> m_items;  // fixed once the thread runs
+    std::thread m_thread;
+};
+
+PicturePreload::PicturePreload(QStringList paths) : m_worker(std::make_unique<Worker>(std::move(paths))) {
+    t_preloads.push_back(this);
+}
+
+PicturePreload::~PicturePreload() {
+    std::erase(t_preloads, this);
+    m_worker.reset();
+}
+
+std::optional<QImage> PicturePreload::Take(const QString& path) { return m_worker->Take(path); }
 
 PictureCacheScope::PictureCacheScope() { ++t_pictures.scopes; }
 
@@ -169,39 +280,46 @@ QImage ApplyColourKeyMask(QWidget* window, const QImage& picture, Colour key, in
     QImage img = picture.convertToFormat(QImage::Format_ARGB32);
     const int w = img.width(), h = img.height();
     const int kr = Red(key), kg = Green(key), kb = Blue(key);
-    const auto within = [tolerance](int c, int k) { return c >= k && c <= std::min(k + tolerance, 255); };
-    const auto keyed = [&](QRgb c) {
-        return key != 0 && within(qRed(c), kr) && within(qGreen(c), kg) && within(qBlue(c), kb);
-    };
+    // Channel c is within the key's range when c - k, taken unsigned, is at most the span.
+    const auto span = [tolerance](int k) { return static_cast<unsigned>(std::min(k + tolerance, 255) - k); };
+    const unsigned sr = span(kr), sg = span(kg), sb = span(kb);
+    const bool keying = key != 0;
     std::vector<std::uint8_t> cut(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    const auto at = [w](int x, int y) { return PixelIndex(w, x, y); };
     bool any = false;
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        std::uint8_t* c = &cut[PixelIndex(w, 0, y)];
+        std::uint8_t row_any = 0;
         for (int x = 0; x < w; ++x) {
-            if (keyed(line[x]) || qAlpha(line[x]) < 128) {
-                cut[at(x, y)] = 1;
-                line[x] = 0;
-                any = true;
-            }
+            const QRgb px = line[x];
+            const bool keyed = keying && static_cast<unsigned>(qRed(px) - kr) <= sr &&
+                               static_cast<unsigned>(qGreen(px) - kg) <= sg && static_cast<unsigned>(qBlue(px) - kb) <= sb;
+            const bool gone = keyed || qAlpha(px) < 128;
+            c[x] = gone;
+            line[x] = gone ? 0 : px;
+            row_any |= static_cast<std::uint8_t>(gone);
         }
+        any = any || row_any != 0;
     }
     if (!any) {
         window->clearMask();
         return img;
     }
-    if (key != 0) RemoveKeyFringe(img, cut, key);
+    if (keying) RemoveKeyFringe(img, cut, key);
     // Bit 1 marks a kept pixel; as the bitmap's colour1 it is what the region holds (the
     // default table would have the bitmap invert the bits and keep only the key). The
-    // bits are written directly, most significant first: setPixel took as long as all
-    // of the above.
+    // bits are written directly, most significant first, a byte at a time.
     QImage mask(w, h, QImage::Format_Mono);
     mask.setColorTable({QColor(Qt::color0).rgb(), QColor(Qt::color1).rgb()});
-    mask.fill(0);
+    mask.fill(0);  // the padding at each line's end as well
     for (int y = 0; y < h; ++y) {
         uchar* bits = mask.scanLine(y);
-        for (int x = 0; x < w; ++x) {
-            if (!cut[at(x, y)]) bits[x >> 3] = static_cast<uchar>(bits[x >> 3] | (0x80 >> (x & 7)));
+        const std::uint8_t* c = &cut[PixelIndex(w, 0, y)];
+        for (int x0 = 0; x0 < w; x0 += 8) {
+            unsigned byte = 0;
+            const int n = std::min(8, w - x0);
+            for (int i = 0; i < n; ++i) byte |= static_cast<unsigned>(!c[x0 + i]) << (7 - i);
+            bits[x0 >> 3] = static_cast<uchar>(byte);
         }
     }
     window->setAttribute(Qt::WA_TranslucentBackground);

@@ -9,9 +9,12 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -66,6 +69,26 @@ public:
     ~PictureCacheScope();
     PictureCacheScope(const PictureCacheScope&) = delete;
     PictureCacheScope& operator=(const PictureCacheScope&) = delete;
+};
+
+// Decodes pictures on a worker thread ahead of their use, so that the window's thread
+// builds controls meanwhile. While one lives, LoadPicture on the thread that made it
+// (and ends it) takes a listed picture from it: one the worker has not begun is decoded
+// by the caller (the worker skips it), one the worker is decoding is waited for (a wait
+// no longer than decoding it again).
+class PicturePreload {
+public:
+    explicit PicturePreload(QStringList paths);
+    ~PicturePreload();  // lets the worker finish the picture it decodes
+    PicturePreload(const PicturePreload&) = delete;
+    PicturePreload& operator=(const PicturePreload&) = delete;
+
+    // The picture of a listed path; nullopt for a path not listed.
+    [[nodiscard]] std::optional<QImage> Take(const QString& path);
+
+private:
+    class Worker;
+    std::unique_ptr<Worker> m_worker;
 };
 
 // The part of a background under a control's rectangle; null when the background is
