@@ -44,6 +44,7 @@
 #include "ui/pages/led_kb_dlg.h"
 #include "ui/pages/led_ms_dlg.h"
 #include "ui/pages/led_pad_dlg.h"
+#include "ui/pages/mouse_page_ground.h"
 #include "ui/pages/pad_mark_dlg.h"
 #include "ui/pages/rate_dlg.h"
 #include "ui/pages/sys_dlg.h"
@@ -242,6 +243,7 @@ bool CQuobelDlg::OnInitDialog() {
         return false;
     }
     StartupMark("found");
+    PreloadFirstFrame();
     if (!Build()) return false;
     StartupMark("built");
 
@@ -295,7 +297,7 @@ bool CQuobelDlg::Build() {
     const Config& cfg = *m_env.config;
     const GVar& g = cfg.gVar;
     m_startPictures.emplace();
-    m_imgBkg = LoadPicture(m_ctx.SkinPath("main_nr.png"));
+    m_imgBkg = LoadPicture(m_ctx.SkinPath("main_nr.png"));  // see PreloadFirstFrame
     if (m_imgBkg.isNull()) {
         if (m_env.reporter) m_env.reporter->Report("Error", "Load skins failed.");
         return false;
@@ -358,6 +360,20 @@ void CQuobelDlg::BuildLaterPages() {
         return;
     }
     m_startPictures.reset();
+    m_preload.reset();
+}
+
+void CQuobelDlg::PreloadFirstFrame() {
+    // The pages of the kind shown first; the background last, as the build takes it at
+    // once and so decodes it itself.
+    QStringList paths;
+    for (DeviceKind kind : kDeviceKinds) {
+        if (!(m_nPresent & (1u << Index(kind)))) continue;
+        if (kind == DeviceKind::Mouse) paths << CKeyMarkDlg::PicturePaths(m_ctx) << MousePageGroundPath(m_ctx);
+        break;
+    }
+    paths << m_ctx.SkinPath("main_nr.png");
+    m_preload.emplace(std::move(paths));
 }
 
 void CQuobelDlg::ApplyShape() {
@@ -447,8 +463,8 @@ void CQuobelDlg::BuildMousePages() {
     QImage mouse = LoadPicture(m_ctx.SkinPath("mouse/mouse_nr.png"));
     if (mouse.isNull()) mouse = LoadPicture(m_ctx.CommonPath("mouse/mouse_nr.png"));
     if (!mouse.isNull()) {
-        m_pKeyMark = new CKeyMarkDlg(*this, this);
-        m_pKeyMark->setGeometry(QRect(m_layout.msMark, mouse.size()));
+        m_pKeyMark = new CKeyMarkDlg(*this, this, m_layout.msMark);
+        m_pKeyMark->resize(mouse.size());
     }
     m_pKeyMs = new CKeyMsDlg(*this, this);
     m_pKeyMs->setGeometry(m_layout.msArea);
@@ -1180,6 +1196,7 @@ void CQuobelDlg::paintEvent(QPaintEvent*) {
         // the pages the frame did not show follow.
         QTimer::singleShot(0, this, [this] {
             StartupMark("first-frame");
+            if (std::getenv("QUOBEL_QUIT_AT_FIRST_FRAME")) std::_Exit(0);
             m_bFirstFrame = true;
             BuildLaterPages();
             if (!m_szPlaying.isEmpty()) PlayLoopingSound(m_szPlaying);  // the profile's sound

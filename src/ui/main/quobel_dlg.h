@@ -320,6 +320,7 @@ private:
     void SetKindVisible(DeviceKind kind, bool on);
     // After the first frame: the pages of the kinds not selected, one kind per turn.
     void BuildLaterPages();
+    void PreloadFirstFrame();
     void StorePages(DeviceKind kind);
     // Runs the progress window over an apply of kind's thread; false when nothing ran.
     bool RunProgressApply(DeviceKind kind);
@@ -387,6 +388,8 @@ private:
     // The pictures read while the window and its pages are built at start (the window
     // background, above all) are decoded once; kept until the last kind's pages are built.
     std::optional<PictureCacheScope> m_startPictures;
+    // The first frame's large pictures, decoded beside the window's build.
+    std::optional<PicturePreload> m_preload;
     DeviceKind m_selKind = DeviceKind::Mouse;
     bool m_bShowPermission = true;
     bool m_bTornDown = false;

@@ -7,10 +7,12 @@
 
 namespace quobel {
 
+QString MousePageGroundPath(const SkinContext& ctx) { return ctx.SkinPath(QStringLiteral("mouse/page_bk.png")); }
+
 QImage MousePageGround(const SkinContext& ctx, QSize size) {
     QImage ground(size, QImage::Format_ARGB32_Premultiplied);
     ground.fill(QColor(22, 25, 31));
-    const QImage picture = LoadPicture(ctx.SkinPath(QStringLiteral("mouse/page_bk.png")));
+    const QImage picture = LoadPicture(MousePageGroundPath(ctx));
     if (!picture.isNull()) {
         QPainter p(&ground);
         p.drawImage(0, 0, picture);

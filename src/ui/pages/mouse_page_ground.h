@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSize>
+#include <QString>
 
 class QWidget;
 
@@ -12,7 +13,9 @@ namespace quobel {
 
 struct SkinContext;
 
-// "mouse/page_bk.png" of the skin folder cut to size; a plain fill where it is missing
+// "mouse/page_bk.png" of the skin folder.
+QString MousePageGroundPath(const SkinContext& ctx);
+// That picture cut to size; a plain fill where it is missing
 // or smaller, so the page's controls always have a ground to cut theirs from.
 QImage MousePageGround(const SkinContext& ctx, QSize size);
 // The one-pixel frame in the configured frame colour.
