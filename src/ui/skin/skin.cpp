@@ -34,11 +34,12 @@ thread_local std::vector<PicturePreload*> t_preloads;
 QImage DecodePicture(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
-    // A PNG goes straight to Qt's own reader: a name it does not know (.skn) would have
-    // every image plugin loaded to ask whether it reads the file.
+    // A PNG goes straight to Qt's own reader: otherwise every image plugin is loaded
+    // first to ask whether it reads the file, even one named .png.
     static constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
     const bool png = file.peek(8) == QByteArray::fromRawData(kPngSignature, 8);
     QImageReader reader(&file, png ? QByteArray("png") : QByteArray());
+    if (png) reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
     QImage image = reader.read();
     if (image.isNull() || image.width() == 0) return {};
