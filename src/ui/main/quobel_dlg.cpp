@@ -354,6 +354,7 @@ void CQuobelDlg::EnsurePages(DeviceKind kind) {
 }
 
 void CQuobelDlg::BuildLaterPages() {
+    BuildMouseSections();
     for (DeviceKind kind : kDeviceKinds) {
         if (!BuildPages(kind)) continue;
         QTimer::singleShot(0, this, &CQuobelDlg::BuildLaterPages);
@@ -481,10 +482,6 @@ void CQuobelDlg::BuildMousePages() {
         });
     }
     m_pDpi = new CDpiDlg(*this, this);
-    m_pSys = new CSysDlg(*this, this);
-    m_pRate = new CRateDlg(*this, this);
-    // A key-mode switch shows the rate of the new mode.
-    connect(m_pKeyMs, &CKeyMsDlg::ModeSwitched, m_pRate, [this](int) { m_pRate->ShowCurrentMode(); });
     // The mode block went to the mouse at once (or came from it).
     connect(m_pKeyMs, &CKeyMsDlg::ModeSwitched, this, &CQuobelDlg::ScheduleSave);
     // The gun mouse's key mode shows or hides the rate and lighting pages; when the one on
@@ -496,8 +493,6 @@ void CQuobelDlg::BuildMousePages() {
         if (shown >= 0 && m_nExpanded != shown) ShowKind(DeviceKind::Mouse);
     });
     m_sectionPage[0] = m_pDpi;
-    m_sectionPage[2] = m_pSys;
-    m_sectionPage[3] = m_pRate;
     if (MouseLightingFw(g.nMsFw)) {
         m_pLedMs = new CLedMsDlg_5307Std(*this, this);
         m_pLedMs->SetMarkPage(m_pKeyMark);
@@ -509,6 +504,21 @@ void CQuobelDlg::BuildMousePages() {
     }
     for (CPage* p : m_sectionPage) {
         if (p) p->hide();
+    }
+}
+
+void CQuobelDlg::BuildMouseSections() {
+    if (!(m_nPagesBuilt & (1u << Index(DeviceKind::Mouse))) || m_pSys) return;
+    const PictureCacheScope pictures;
+    m_pSys = new CSysDlg(*this, this);
+    m_pRate = new CRateDlg(*this, this);
+    // A key-mode switch shows the rate of the new mode.
+    connect(m_pKeyMs, &CKeyMsDlg::ModeSwitched, m_pRate, [this](int) { m_pRate->ShowCurrentMode(); });
+    m_sectionPage[2] = m_pSys;
+    m_sectionPage[3] = m_pRate;
+    for (CPage* p : std::initializer_list<CPage*>{m_pSys, m_pRate}) {
+        p->hide();
+        if (m_profiles.Current()) p->RefreshFromProfile();
     }
 }
 
@@ -655,6 +665,8 @@ void CQuobelDlg::ShowKind(DeviceKind kind) {
 
 void CQuobelDlg::ExpandSection(int index) {
     CSkinMenu::DestroyMenuEx();
+    // A section asked for before the first frame made it.
+    if (index >= 0 && index < kHeaders && !m_sectionPage[static_cast<std::size_t>(index)]) BuildMouseSections();
     for (std::size_t i = 0; i < kHeaders; ++i) {
         if (m_headers[i]) m_headers[i]->SetChecked(false);
         if (m_sectionPage[i]) m_sectionPage[i]->hide();

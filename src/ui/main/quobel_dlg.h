@@ -315,12 +315,16 @@ private:
     template <typename T>
     [[nodiscard]] T* Built(DeviceKind kind, T* const& page) {
         EnsurePages(kind);
+        if (kind == DeviceKind::Mouse) BuildMouseSections();
         return page;
     }
     void SetKindVisible(DeviceKind kind, bool on);
     // After the first frame: the pages of the kinds not selected, one kind per turn.
     void BuildLaterPages();
     void PreloadFirstFrame();
+    // The mouse's pointer and report-rate sections: closed at start, so made after the
+    // first frame, or at once when asked for before.
+    void BuildMouseSections();
     void StorePages(DeviceKind kind);
     // Runs the progress window over an apply of kind's thread; false when nothing ran.
     bool RunProgressApply(DeviceKind kind);
