@@ -247,12 +247,6 @@ bool CQuobelDlg::OnInitDialog() {
     if (!Build()) return false;
     StartupMark("built");
 
-    if (IsConfigured(g, DeviceKind::Mouse)) {
-        m_pNotify = new CNotifyDlg(m_ctx, this);
-        // No fixed place: it shows over the window, or in the tray's corner while the
-        // window is hidden.
-        m_pNotify->Init();
-    }
     for (DeviceKind kind : kDeviceKinds) {
         if (!(m_nPresent & (1u << Index(kind)))) continue;
         m_targets[Index(kind)] = std::make_unique<DeviceApplyTarget>(*m_devs[Index(kind)].dev);
@@ -505,6 +499,17 @@ void CQuobelDlg::BuildMousePages() {
     for (CPage* p : m_sectionPage) {
         if (p) p->hide();
     }
+}
+
+CNotifyDlg* CQuobelDlg::Notify() {
+    // Made for its first popup: the start does not wait for its picture.
+    if (!m_pNotify && IsConfigured(*m_ctx.gvar, DeviceKind::Mouse)) {
+        m_pNotify = new CNotifyDlg(m_ctx, this);
+        // No fixed place: it shows over the window, or in the tray's corner while the
+        // window is hidden.
+        m_pNotify->Init();
+    }
+    return m_pNotify;
 }
 
 void CQuobelDlg::BuildMouseSections() {
@@ -1208,7 +1213,6 @@ void CQuobelDlg::paintEvent(QPaintEvent*) {
         // the pages the frame did not show follow.
         QTimer::singleShot(0, this, [this] {
             StartupMark("first-frame");
-            if (std::getenv("QUOBEL_QUIT_AT_FIRST_FRAME")) std::_Exit(0);
             m_bFirstFrame = true;
             BuildLaterPages();
             if (!m_szPlaying.isEmpty()) PlayLoopingSound(m_szPlaying);  // the profile's sound

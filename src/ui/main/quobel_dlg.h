@@ -240,7 +240,8 @@ public:
     [[nodiscard]] CLedKbDlg_642Std* KeyboardLight() { return Built(DeviceKind::Keyboard, m_pLedKb); }
     [[nodiscard]] CPadMarkDlg* PadMark() { return Built(DeviceKind::Pad, m_pPadMark); }
     [[nodiscard]] CLedPadDlg_Std* PadLight() { return Built(DeviceKind::Pad, m_pLedPad); }
-    [[nodiscard]] CNotifyDlg* Notify() const { return m_pNotify; }
+    // The mode popup; null without a configured mouse.
+    [[nodiscard]] CNotifyDlg* Notify();
     // The DPI level the mouse last reported.
     [[nodiscard]] int CurrentDpiIndex() const { return m_nCurDpi; }
     // Open attempts of kind that are still to come after an arrival (0: none pending).

@@ -204,9 +204,9 @@ void CQuobelDlg::OnDeviceBehavior(std::uint32_t report) {
     if (!b) return;
     m_nCurDpi = b->level;
     const auto q = [](const std::string& s) { return QString::fromStdString(s); };
-    if (m_pNotify && g.MsDev.wPop != 0) {
+    if (CNotifyDlg* popup = g.MsDev.wPop != 0 ? Notify() : nullptr) {
         LogPrint("popup: %s %s %s %s", b->caption.c_str(), b->value1.c_str(), b->value2.c_str(), b->mode.c_str());
-        m_pNotify->Notify(q(b->caption), q(b->value1), q(b->value2), q(b->mode));
+        popup->Notify(q(b->caption), q(b->value1), q(b->value2), q(b->mode));
     }
     // The level and mode land on pages that are up to date, hidden or not.
     EnsurePages(DeviceKind::Mouse);
