@@ -79,6 +79,8 @@ constexpr std::array<std::string_view, kTextCount> kIds{
     "tc_verify", "tc_noaccess", "tc_udev_ask", "tc_udev_ok", "tc_udev_fail", "tc_openfail",
     // The colour panel's channel fields
     "tc_red", "tc_green", "tc_blue",
+    // The pointer page: what the desktop cannot set
+    "tc_sys_unsup",
 };
 
 using IdIndex = std::pair<std::string_view, int>;

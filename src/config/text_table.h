@@ -16,7 +16,7 @@ namespace quobel {
 
 class XmlReader;
 
-inline constexpr std::size_t kTextCount = 272;
+inline constexpr std::size_t kTextCount = 273;
 
 class TextTable {
 public:

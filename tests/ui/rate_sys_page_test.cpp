@@ -177,7 +177,7 @@ TEST(SystemPage, WithoutTheSchemaEverySettingIsReportedNotSupported) {
     SysFixture f;
     f.page.SetUnsupported(MakeGSettingsPointer("org.quobel.test.no-such-schema")->Unsupported());
     const QString note = f.page.UnsupportedNote();
-    EXPECT_TRUE(note.startsWith(CSysDlg::kUnsupportedText));
+    EXPECT_TRUE(note.startsWith(f.host.Skin().Text("tc_sys_unsup")));
     for (const char* id : {"tc_sys_str1", "tc_sys_str2", "tc_sys_str3", "tc_sys_str4", "tc_sys_str5"})
         EXPECT_TRUE(note.contains(f.host.Skin().Text(id))) << id;
     f.page.SetUnsupported({});

@@ -108,7 +108,7 @@ QString CSysDlg::UnsupportedNote() const {
         case PointerValue::Trails: break;
         }
     }
-    return QString::fromLatin1(kUnsupportedText) + QLatin1Char(' ') + names.join(QStringLiteral(", "));
+    return ctx.Text("tc_sys_unsup") + QLatin1Char(' ') + names.join(QStringLiteral(", "));
 }
 
 void CSysDlg::LoadFromProfile() {

@@ -23,7 +23,6 @@ public:
     static constexpr int kSpeedId = 129;
     static constexpr int kDblClickId = 130;
     static constexpr int kWheelId = 131;
-    static constexpr const char* kUnsupportedText = "Not supported here:";
 
     CSysDlg(PageHost& host, QWidget* parent);
 
