@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,41 +12,13 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/local_socket.h"
+
 namespace quobel {
 
 namespace {
 
 constexpr std::size_t kMaxLine = 256;
-
-bool MakeAddress(const std::string& path, sockaddr_un& addr) {
-    std::memset(&addr, 0, sizeof addr);
-    addr.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof addr.sun_path) return false;
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
-
-int Connect(const std::string& path) {
-    sockaddr_un addr;
-    if (!MakeAddress(path, addr)) return -1;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 // Reads until the peer closes (or limit bytes); a time-out keeps a stuck peer from
 // holding the caller.
@@ -159,17 +130,11 @@ bool SimControlServer::Start(SimBackend& sim, const std::string& path, std::stri
         listen_fd_ = wake_fd_ = -1;
         return false;
     };
-    sockaddr_un addr;
-    if (!MakeAddress(path, addr)) return fail("socket path too long: " + path);
-    if (const int other = Connect(path); other >= 0) {
-        ::close(other);
-        return fail("another simulated quobel serves " + path);
-    }
-    ::unlink(path.c_str());  // a socket left by a program that was killed
-    listen_fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listen_fd_ < 0) return fail(std::strerror(errno));
-    if (::bind(listen_fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listen_fd_, 4) != 0)
-        return fail(path + ": " + std::strerror(errno));
+    if (ConnectLocal(path).Valid()) return fail("another simulated quobel serves " + path);
+    // A socket file left there belongs to a program that was killed.
+    std::string listen_why;
+    listen_fd_ = ListenLocal(path, 4, &listen_why).Release();
+    if (listen_fd_ < 0) return fail(listen_why);
     wake_fd_ = ::eventfd(0, EFD_CLOEXEC);
     if (wake_fd_ < 0) return fail(std::strerror(errno));
     sim_ = &sim;
@@ -203,20 +168,19 @@ void SimControlServer::Serve(std::stop_token st) {
         if (fd < 0) continue;
         std::string line = ReadAll(fd, kMaxLine, 1000, true);
         if (const auto nl = line.find('\n'); nl != std::string::npos) line.resize(nl);
-        (void)WriteAll(fd, RunSimCommand(*sim_, line));
+        (void)SendAll(fd, RunSimCommand(*sim_, line));
         ::close(fd);
     }
 }
 
 bool SendSimCommand(const std::string& path, std::string_view line, std::string& answer) {
-    const int fd = Connect(path);
-    if (fd < 0) return false;
+    const UniqueFd fd = ConnectLocal(path);
+    if (!fd.Valid()) return false;
     std::string request(line);
     request += '\n';
-    const bool sent = WriteAll(fd, request);
-    ::shutdown(fd, SHUT_WR);
-    answer = sent ? ReadAll(fd, 1 << 20, 5000, false) : std::string();
-    ::close(fd);
+    const bool sent = SendAll(fd.Get(), request);
+    ::shutdown(fd.Get(), SHUT_WR);
+    answer = sent ? ReadAll(fd.Get(), 1 << 20, 5000, false) : std::string();
     return sent && !answer.empty();
 }
 
