@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
@@ -25,6 +24,7 @@
 
 #include "base/utf16.h"
 #include "common/gate_sleeper.h"
+#include "platform/local_socket.h"
 #include "profile/profile_store.h"
 #include "sim/sim_device.h"
 #include "ui/main/progress_dlg.h"
@@ -291,6 +291,35 @@ TEST(MainWindow, ASecondStartShowsTheFirst) {
     // The log names the running instance by its process, not by a constant.
     EXPECT_EQ(second.OwnerPid(), QCoreApplication::applicationPid());
     QTRY_VERIFY_WITH_TIMEOUT(f.wnd->isVisible(), 3000);
+}
+
+// Only "activate" shows the window, also when it comes in two pieces: connections that
+// say something else, or nothing, and hang up are let go. The socket file goes with the
+// instance.
+TEST(MainWindow, OnlyAnActivationCountsAndTheSocketGoesWithTheInstance) {
+    const QString text = QStringLiteral("quobel-other-%1").arg(QCoreApplication::applicationPid());
+    std::string path;
+    {
+        SingleInstance first(text);
+        ASSERT_TRUE(first.Acquire());
+        path = (QDir::tempPath() + "/" + first.ServerName()).toStdString();
+        QSignalSpy activated(&first, &SingleInstance::activated);
+        for (const char* said : {"hello", ""}) {
+            const UniqueFd other = ConnectLocal(path);
+            ASSERT_TRUE(other.Valid());
+            EXPECT_TRUE(SendAll(other.Get(), said));
+        }
+        const UniqueFd second = ConnectLocal(path);
+        ASSERT_TRUE(second.Valid());
+        EXPECT_TRUE(SendAll(second.Get(), "acti"));
+        QTest::qWait(50);
+        EXPECT_EQ(activated.count(), 0);
+        EXPECT_TRUE(SendAll(second.Get(), "vate"));
+        QTRY_COMPARE_WITH_TIMEOUT(activated.count(), 1, 3000);
+        QTest::qWait(50);
+        EXPECT_EQ(activated.count(), 1);
+    }
+    EXPECT_FALSE(fs::exists(path));
 }
 
 TEST(MainWindow, AStaleSocketDoesNotBlockAStart) {

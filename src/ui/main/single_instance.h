@@ -1,12 +1,18 @@
 #pragma once
 // One running instance per user and build: a local socket named by tc_mutex (or
-// "MUTEX_QX_COMBO5307"), with the user's id in the name. A second start connects,
-// asks the first to show itself and ends. A socket file left behind by a killed
-// instance accepts no connection; it is removed and taken over.
+// "MUTEX_QX_COMBO5307"), with the user's id in the name, in the temporary folder. A
+// second start connects, asks the first to show itself and ends. A socket file left
+// behind by a killed instance accepts no connection; it is removed and taken over.
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
+
+#include <memory>
+#include <string>
+
+#include "platform/local_socket.h"
+
+class QSocketNotifier;
 
 namespace quobel {
 
@@ -18,6 +24,7 @@ public:
 
     // mutex_text: the text tc_mutex, may be empty.
     explicit SingleInstance(const QString& mutex_text, QObject* parent = nullptr);
+    ~SingleInstance() override;
 
     // True when this process is the first (it now listens). False when another
     // instance answered: it has been asked to show itself.
@@ -38,7 +45,9 @@ private:
     void OnConnection();
 
     QString m_name;
-    QLocalServer m_server;
+    std::string m_path;
+    UniqueFd m_listen;
+    std::unique_ptr<QSocketNotifier> m_pending;  // connections waiting on m_listen
     long long m_nOwnerPid = 0;
 };
 
