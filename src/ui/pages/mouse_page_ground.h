@@ -15,8 +15,8 @@ struct SkinContext;
 
 // "mouse/page_bk.png" of the skin folder.
 QString MousePageGroundPath(const SkinContext& ctx);
-// That picture cut to size; a plain fill where it is missing
-// or smaller, so the page's controls always have a ground to cut theirs from.
+// That picture cut to size; a plain fill where it is missing or smaller, so the page's
+// controls always have a ground to cut theirs from.
 QImage MousePageGround(const SkinContext& ctx, QSize size);
 // The one-pixel frame in the configured frame colour.
 void PaintPageFrame(QPainter& p, const SkinContext& ctx, QSize size);

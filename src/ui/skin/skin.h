@@ -9,8 +9,8 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
