@@ -312,13 +312,15 @@ bool CQuobelDlg::Build() {
     // others follow once it is on the screen.
     m_nPagesWanted = m_nPresent;
     BuildDeviceList();
-    for (DeviceKind kind : kDeviceKinds) {
-        if (m_nPresent & (1u << Index(kind))) {
-            ShowKind(kind);
-            break;
-        }
-    }
+    if (const std::optional<DeviceKind> first = FirstPresentKind()) ShowKind(*first);
     return true;
+}
+
+std::optional<DeviceKind> CQuobelDlg::FirstPresentKind() const {
+    for (DeviceKind kind : kDeviceKinds) {
+        if (m_nPresent & (1u << Index(kind))) return kind;
+    }
+    return std::nullopt;
 }
 
 bool CQuobelDlg::BuildPages(DeviceKind kind) {
@@ -362,11 +364,7 @@ void CQuobelDlg::PreloadFirstFrame() {
     // The pages of the kind shown first; the background last, as the build takes it at
     // once and so decodes it itself.
     QStringList paths;
-    for (DeviceKind kind : kDeviceKinds) {
-        if (!(m_nPresent & (1u << Index(kind)))) continue;
-        if (kind == DeviceKind::Mouse) paths << CKeyMarkDlg::PicturePaths(m_ctx) << MousePageGroundPath(m_ctx);
-        break;
-    }
+    if (FirstPresentKind() == DeviceKind::Mouse) paths << CKeyMarkDlg::PicturePaths(m_ctx) << MousePageGroundPath(m_ctx);
     paths << m_ctx.SkinPath("main_nr.png");
     m_preload.emplace(std::move(paths));
 }

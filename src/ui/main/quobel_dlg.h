@@ -323,6 +323,8 @@ private:
     // After the first frame: the pages of the kinds not selected, one kind per turn.
     void BuildLaterPages();
     void PreloadFirstFrame();
+    // The kind the window shows first: the first of the kinds found at start.
+    [[nodiscard]] std::optional<DeviceKind> FirstPresentKind() const;
     // The mouse's pointer and report-rate sections: closed at start, so made after the
     // first frame, or at once when asked for before.
     void BuildMouseSections();
