@@ -144,8 +144,10 @@ bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> data
     return WriteFileAtomicEx(path, data).ok();
 }
 
-WriteResult WriteFileAtomicEx(const std::string& path, std::span<const std::uint8_t> data,
-                              const BeforeRenameHook& before_rename) {
+namespace {
+
+WriteResult WriteReplacing(const std::string& path, std::span<const std::uint8_t> data,
+                           const BeforeRenameHook& before_rename, bool flush) {
     const std::string target = ResolveLinks(path);
     const std::string temp = TempPathFor(target);
     // O_EXCL | O_NOFOLLOW: never write through a name someone else placed there.
@@ -170,13 +172,25 @@ WriteResult WriteFileAtomicEx(const std::string& path, std::span<const std::uint
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd.get()) != 0 || !fd.Close()) return fail(WriteStep::kWrite, errno);
+    if ((flush && ::fsync(fd.get()) != 0) || !fd.Close()) return fail(WriteStep::kWrite, errno);
     if (before_rename && !before_rename(temp)) return fail(WriteStep::kRename, EIO);
     if (::rename(temp.c_str(), target.c_str()) != 0) return fail(WriteStep::kRename, errno);
+    if (!flush) return {};
     // Make the rename itself durable.
     Fd dir(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) (void)::fsync(dir.get());
     return {};
+}
+
+}  // namespace
+
+WriteResult WriteFileAtomicEx(const std::string& path, std::span<const std::uint8_t> data,
+                              const BeforeRenameHook& before_rename) {
+    return WriteReplacing(path, data, before_rename, true);
+}
+
+bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> data) {
+    return WriteReplacing(path, data, {}, false).ok();
 }
 
 }  // namespace quobel

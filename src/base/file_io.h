@@ -38,6 +38,11 @@ inline constexpr const char* kTempSuffix = ".quobel-tmp";
 // temporary file is removed, false is returned and errno tells why.
 [[nodiscard]] bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> data);
 
+// WriteFileAtomic without the flushes to disk, for files that can be made again (a
+// cache): a reader never sees a half-written file, but after a power loss the file may
+// hold zeros of its full length, which its reader has to detect.
+[[nodiscard]] bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> data);
+
 // The step at which WriteFileAtomicEx failed, so callers can log it as their own
 // "create" or "write" failure.
 enum class WriteStep { kNone, kCreate, kWrite, kRename };
