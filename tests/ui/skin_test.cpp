@@ -1,6 +1,8 @@
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -8,6 +10,7 @@
 
 #include <memory>
 
+#include "base/picture_cache_file.h"
 #include "ui/keymap.h"
 #include "ui/skin/png_btn.h"
 #include "ui/skin/skin.h"
@@ -196,6 +199,73 @@ TEST(Picture, APreloadHandsOutWhatItDecodedAndLetsUnlistedPathsBe) {
         (first_ends_first ? b : a).reset();
         EXPECT_EQ(LoadPicture(other).pixelColor(0, 0), QColor(Qt::blue));
     }
+}
+
+// A picture once decoded is read back from the cache of decoded pictures while its file
+// stays as it was. A changed file, or a cache file whose pixels turned to zeros, is
+// decoded again; a picture changed just now is not kept, since a second change within
+// the same tick of the file system's clock could leave its time and size as they were.
+TEST(Picture, TheCacheHoldsAPictureOnlyAsItsFileIs) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString png = dir.filePath("c.png");
+    const std::string abs = QFileInfo(png).absoluteFilePath().toStdString();
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                          "/quobel/pictures/" + QString::fromStdString(PictureCacheName(abs));
+    const auto save = [&](const QColor& colour, int seconds_ago) {
+        QImage img(4, 3, QImage::Format_ARGB32);
+        img.fill(colour);
+        ASSERT_TRUE(img.save(png, "PNG"));
+        QFile f(png);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-seconds_ago), QFileDevice::FileModificationTime));
+    };
+    const auto cached_source_time = [&]() -> std::int64_t {
+        QFile f(cache);
+        if (!f.open(QIODevice::ReadOnly)) return -1;
+        PictureCacheHeader h{};
+        if (f.read(reinterpret_cast<char*>(&h), sizeof h) != sizeof h) return -1;
+        return h.source_mtime_ns;
+    };
+    const auto write_cache = [&](const QByteArray& bytes) {
+        QFile f(cache);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+
+    save(Qt::red, 60);
+    EXPECT_EQ(LoadPicture(png).pixelColor(3, 2), QColor(Qt::red));
+    const std::optional<PictureSource> red = StatPictureSource(abs);
+    ASSERT_TRUE(red);
+    ASSERT_EQ(cached_source_time(), red->mtime_ns);
+
+    // What the cache holds for the file as it is, is what the window gets.
+    QImage green(4, 3, QImage::Format_ARGB32_Premultiplied);
+    green.fill(Qt::green);
+    const std::vector<std::uint8_t> forged = EncodePictureCache(
+        *red, (static_cast<std::uint32_t>(QT_VERSION) << 8) | 1, 4, 3,
+        std::span(green.constBits(), static_cast<std::size_t>(green.sizeInBytes())));
+    write_cache(QByteArray(reinterpret_cast<const char*>(forged.data()), static_cast<qsizetype>(forged.size())));
+    EXPECT_EQ(LoadPicture(png).pixelColor(0, 0), QColor(Qt::green));
+
+    save(Qt::blue, 30);  // the same size, another time
+    EXPECT_EQ(LoadPicture(png).pixelColor(0, 0), QColor(Qt::blue));
+    const std::int64_t blue_time = cached_source_time();
+    ASSERT_EQ(blue_time, StatPictureSource(abs)->mtime_ns);
+
+    QFile f(cache);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray zeroed = f.readAll();
+    f.close();
+    std::fill(zeroed.end() - 4 * 3 * 4, zeroed.end(), '\0');
+    write_cache(zeroed);
+    EXPECT_EQ(LoadPicture(png).pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(LoadPicture(png).format(), QImage::Format_ARGB32_Premultiplied);
+
+    ASSERT_TRUE(QFile::remove(cache));
+    save(Qt::yellow, 0);
+    EXPECT_EQ(LoadPicture(png).pixelColor(0, 0), QColor(Qt::yellow));
+    EXPECT_FALSE(QFile::exists(cache));
 }
 
 // Key pixels above and beside a foreground: the pixels next to them, in the row below

@@ -1,22 +1,30 @@
 #include "ui/skin/skin.h"
 
 #include <QBitmap>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
 #include <QPainter>
 #include <QRegion>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <span>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "base/file_io.h"
+#include "base/picture_cache_file.h"
 #include "ui/key_layout.h"
 
 namespace quobel {
@@ -31,7 +39,62 @@ thread_local PictureCache t_pictures;
 // Those of this thread, in any order of ending: windows come and go independently.
 thread_local std::vector<PicturePreload*> t_preloads;
 
-QImage DecodePicture(const QString& path) {
+// Qt's decoders and the conversion below: a new version decodes the cached pictures again.
+constexpr std::uint32_t kPictureDecoder = (static_cast<std::uint32_t>(QT_VERSION) << 8) | 1;
+
+constexpr std::int64_t kRecentPictureNs = 2'000'000'000;
+
+const QString& PictureCacheFolder() {
+    static const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/quobel/pictures/");
+    return folder;
+}
+
+QString PictureCachePath(const PictureSource& source) {
+    return PictureCacheFolder() + QString::fromStdString(PictureCacheName(source.path));
+}
+
+// The picture the cache holds for source, or a null image when it holds none that is
+// whole and of the source as it is now.
+QImage ReadCachedPicture(const PictureSource& source) {
+    QFile file(PictureCachePath(source));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    std::array<std::uint8_t, sizeof(PictureCacheHeader)> head{};
+    if (file.read(reinterpret_cast<char*>(head.data()), head.size()) != static_cast<qint64>(head.size())) return {};
+    const std::optional<CachedPictureLayout> layout =
+        ParsePictureCacheHeader(head, static_cast<std::uint64_t>(file.size()), source, kPictureDecoder);
+    if (!layout) return {};
+    const QByteArray path = file.read(static_cast<qint64>(layout->path_bytes));
+    if (std::string_view(path.constData(), static_cast<std::size_t>(path.size())) != source.path) return {};
+    QImage image(static_cast<int>(layout->width), static_cast<int>(layout->height),
+                 QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull() || static_cast<std::size_t>(image.sizeInBytes()) != layout->pixel_bytes) return {};
+    const auto pixels = std::span(image.bits(), layout->pixel_bytes);
+    if (file.read(reinterpret_cast<char*>(pixels.data()), static_cast<qint64>(pixels.size())) !=
+        static_cast<qint64>(pixels.size()))
+        return {};
+    if (!CachedPictureMatches(*layout, source.path, pixels)) return {};
+    return image;
+}
+
+void WriteCachedPicture(const PictureSource& source, const QImage& image) {
+    // A file changed again within its clock's tick keeps its time and maybe its size: a
+    // picture that new is not kept, or its next change could go unseen.
+    const std::int64_t now_ns = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+    if (now_ns - source.mtime_ns < kRecentPictureNs) return;
+    if (image.width() > static_cast<int>(kMaxCachedPictureSide) ||
+        image.height() > static_cast<int>(kMaxCachedPictureSide) || source.path.size() > kMaxCachedPicturePath)
+        return;
+    if (!QDir().mkpath(PictureCacheFolder())) return;
+    const std::vector<std::uint8_t> file =
+        EncodePictureCache(source, kPictureDecoder, static_cast<std::uint32_t>(image.width()),
+                           static_cast<std::uint32_t>(image.height()),
+                           std::span(image.constBits(), static_cast<std::size_t>(image.sizeInBytes())));
+    // A cache that cannot be written only means decoding again next time.
+    (void)WriteFileReplacing(PictureCachePath(source).toStdString(), file);
+}
+
+QImage DecodePictureFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     // A PNG goes straight to Qt's own reader: otherwise every image plugin is loaded
@@ -44,6 +107,17 @@ QImage DecodePicture(const QString& path) {
     QImage image = reader.read();
     if (image.isNull() || image.width() == 0) return {};
     image.convertTo(QImage::Format_ARGB32_Premultiplied);  // in place: no second copy
+    return image;
+}
+
+// The picture at path, from the cache of decoded pictures when it holds it as the file
+// is now, else decoded and kept there.
+QImage DecodePicture(const QString& path) {
+    const std::optional<PictureSource> source = StatPictureSource(QFileInfo(path).absoluteFilePath().toStdString());
+    if (!source) return {};
+    if (QImage cached = ReadCachedPicture(*source); !cached.isNull()) return cached;
+    QImage image = DecodePictureFile(path);
+    if (!image.isNull()) WriteCachedPicture(*source, image);
     return image;
 }
 
