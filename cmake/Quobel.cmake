@@ -124,7 +124,8 @@ function(quobel_add_layer_tests layer)
     # The device code is tested against the simulated devices.
     target_link_libraries(test_${layer} PRIVATE quobel_${layer} quobel_sim)
   elseif(layer STREQUAL "ui")
-    target_link_libraries(test_${layer} PRIVATE quobel_ui Qt6::Test)
+    # GIO itself: the pointer page's tests read back what the desktop's settings hold.
+    target_link_libraries(test_${layer} PRIVATE quobel_ui Qt6::Test ${GIO_LINK_LIBRARIES})
     set_target_properties(test_${layer} PROPERTIES AUTOMOC ON)
     if(TARGET quobel_skin)
       add_dependencies(test_${layer} quobel_skin quobel_data)

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""The window's first frame comes without the sound libraries: Qt Multimedia is loaded
-with the sound module, when the first sound plays. Starts the window offscreen over
-the simulated devices and looks at what is mapped at its first frame; exit 1 when
-libQt6Multimedia is there, 0 otherwise.
+"""The window's first frame comes without the libraries it does not need for it: Qt
+Multimedia is loaded with the sound module, when the first sound plays, and GIO with
+the first use of the desktop's pointer settings. Starts the window offscreen over the
+simulated devices and looks at what is mapped at its first frame; exit 1 when either
+is there, 0 otherwise.
 
     scripts/first-frame-libraries.py BUILD_DIR
 """
@@ -28,9 +29,10 @@ try:
     stop_window(p)
     if "first-frame" not in marks:
         sys.exit("the window showed no first frame")
-    sound = sorted(lib for lib in libs[0] if "Multimedia" in lib or "quobel_sound" in lib)
+    later = ("Multimedia", "quobel_sound", "libgio-2.0")
+    early = sorted(lib for lib in libs[0] if any(name in lib for name in later))
     print(f"{len(libs[0])} shared libraries at the first frame")
-    if sound:
-        sys.exit("loaded before the first frame: " + ", ".join(sound))
+    if early:
+        sys.exit("loaded before the first frame: " + ", ".join(early))
 finally:
     shutil.rmtree(scratch, ignore_errors=True)

@@ -38,7 +38,11 @@ CSysDlg::CSysDlg(PageHost& host, QWidget* parent) : CPage(host, parent) {
     resize(kWidth, kHeight);
     m_imgBkg = MousePageGround(host.Skin(), size());
     CreateControls();
-    SetUnsupported(MakeSystemPointer()->Unsupported());
+}
+
+void CSysDlg::showEvent(QShowEvent* event) {
+    if (!m_unsupportedKnown) SetUnsupported(MakeSystemPointer()->Unsupported());
+    CPage::showEvent(event);
 }
 
 void CSysDlg::CreateControls() {
@@ -92,6 +96,7 @@ void CSysDlg::SetUnsupported(std::vector<PointerValue> values) {
     // Trails have no control on this page.
     std::erase(values, PointerValue::Trails);
     m_unsupported = std::move(values);
+    m_unsupportedKnown = true;
     update();
 }
 

@@ -33,7 +33,8 @@ public:
     void ReloadTexts() override { update(); }
     void ReloadSkin() override;
 
-    // The values this desktop cannot set (asked of the system pointer at creation).
+    // The values this desktop cannot set (asked of the system pointer when the page first
+    // shows: the desktop's settings library is not loaded before).
     void SetUnsupported(std::vector<PointerValue> values);
     [[nodiscard]] const std::vector<PointerValue>& Unsupported() const { return m_unsupported; }
     // The note the page shows for them; empty when everything is supported.
@@ -48,6 +49,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void CreateControls();
@@ -65,6 +67,7 @@ private:
     int m_nWheelText = 0;
     int m_nDblClickText = 0;
     std::vector<PointerValue> m_unsupported;
+    bool m_unsupportedKnown = false;
     QImage m_imgBkg;
 };
 
