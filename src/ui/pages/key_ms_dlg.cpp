@@ -156,7 +156,7 @@ void CKeyMsDlg::CreateControls() {
 
 void CKeyMsDlg::LoadPictures() {
     const SkinContext& ctx = m_host.Skin();
-    m_imgMain = WindowBackground();
+    m_bkgAt.reset();  // the skin's background: cut again
     const QImage nr = LoadPicture(ctx.SkinPath("button2_nr.png"));
     const QImage ov = LoadPicture(ctx.SkinPath("button2_ov.png"));
     const QImage dn = LoadPicture(ctx.SkinPath("button2_dn.png"));
@@ -171,7 +171,12 @@ void CKeyMsDlg::LoadPictures() {
 }
 
 void CKeyMsDlg::UpdateBackgrounds() {
-    m_imgBkg = BackgroundUnder(m_imgMain);
+    // Cut from the window's background only where the page moved to: the whole picture
+    // is not kept for it.
+    if (const QRect at = RectInWindow(); at != m_bkgAt) {
+        m_imgBkg = CropBackground(WindowBackground(), at);
+        m_bkgAt = at;
+    }
     for (CPngBtn* c : m_captions) c->SetBackground(m_imgBkg);
     for (CPngBtn* r : m_radios) r->SetBackground(m_imgBkg);
     for (int i = 0; i < kMaxButtons; ++i) {

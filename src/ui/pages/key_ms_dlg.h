@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "config/key_info.h"
@@ -107,8 +108,8 @@ private:
     std::array<CPngBtn*, kMaxButtons> m_captions{};
     std::array<QWidget*, kMaxButtons> m_badges{};
     std::array<CPngBtn*, 3> m_radios{};
-    QImage m_imgMain;
     QImage m_imgBkg;
+    std::optional<QRect> m_bkgAt;  // where m_imgBkg was cut from the window's background
     std::array<QImage, kMaxButtons> m_imgNumbers;
     int m_nMenuItemsShown = 0;  // top-level items of the last opened menu
     QPoint m_ptDrag;

@@ -9,9 +9,13 @@ CPage::CPage(PageHost& host, QWidget* parent) : QWidget(parent), m_host(host) {}
 QImage CPage::WindowBackground() const { return LoadPicture(m_host.Skin().SkinPath("main_nr.png")); }
 
 QImage CPage::BackgroundUnder(const QImage& window_background) const {
+    return CropBackground(window_background, RectInWindow());
+}
+
+QRect CPage::RectInWindow() const {
     QWidget* window = m_host.Window();
     const QPoint at = window != nullptr && window->isAncestorOf(this) ? mapTo(window, QPoint(0, 0)) : pos();
-    return CropBackground(window_background, QRect(at, size()));
+    return {at, size()};
 }
 
 }  // namespace quobel

@@ -76,6 +76,8 @@ public:
     [[nodiscard]] QImage WindowBackground() const;
     // The part of the window background under this page, as its own background.
     [[nodiscard]] QImage BackgroundUnder(const QImage& window_background) const;
+    // Where the page stands in the window (its own geometry when not in the window).
+    [[nodiscard]] QRect RectInWindow() const;
 
 protected:
     PageHost& m_host;
