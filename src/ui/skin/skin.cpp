@@ -352,7 +352,13 @@ QImage ApplyColourKeyMask(QWidget* window, const QImage& picture, Colour key, in
         window->clearMask();
         return picture;
     }
-    QImage img = picture.convertToFormat(QImage::Format_ARGB32);
+    // Converted to ARGB32 in the pass below: Qt's conversion of a picture this large
+    // would start its thread pool for one more pass over it.
+    const QImage src = picture.format() == QImage::Format_ARGB32_Premultiplied ? picture
+                                                                                : picture.convertToFormat(QImage::Format_ARGB32);
+    const bool premultiplied = src.format() == QImage::Format_ARGB32_Premultiplied;
+    QImage img(src.size(), QImage::Format_ARGB32);
+    if (img.isNull()) return img;
     const int w = img.width(), h = img.height();
     const int kr = Red(key), kg = Green(key), kb = Blue(key);
     // Channel c is within the key's range when c - k, taken unsigned, is at most the span.
@@ -362,11 +368,12 @@ QImage ApplyColourKeyMask(QWidget* window, const QImage& picture, Colour key, in
     std::vector<std::uint8_t> cut(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     bool any = false;
     for (int y = 0; y < h; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         std::uint8_t* c = &cut[PixelIndex(w, 0, y)];
         std::uint8_t row_any = 0;
         for (int x = 0; x < w; ++x) {
-            const QRgb px = line[x];
+            const QRgb px = premultiplied ? qUnpremultiply(in[x]) : in[x];
             const bool keyed = keying && static_cast<unsigned>(qRed(px) - kr) <= sr &&
                                static_cast<unsigned>(qGreen(px) - kg) <= sg && static_cast<unsigned>(qBlue(px) - kb) <= sb;
             const bool gone = keyed || qAlpha(px) < 128;
