@@ -135,6 +135,10 @@ public:
 CQuobelApp::CQuobelApp(int& argc, char** argv, AppOptions options) : QApplication(argc, argv), m_opt(std::move(options)) {
     setQuitOnLastWindowClosed(false);
     InstallAccessibility();
+    // Qt's font database (fontconfig's configuration, caches and font list) is shared by
+    // all threads and filled once: filled here on another core while the configuration is
+    // read and the devices are found, it is ready for the window's first caption.
+    m_fontDatabase = std::jthread([] { (void)QFontDatabase::families(); });
 }
 
 CQuobelApp::~CQuobelApp() = default;

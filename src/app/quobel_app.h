@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <string>
+#include <thread>
 
 namespace quobel {
 
@@ -40,6 +41,7 @@ private:
     AppOptions m_opt;
     int m_nFontId = -1;
     bool m_bMainWindowRan = false;
+    std::jthread m_fontDatabase;  // ends before the application it reads in
 };
 
 }  // namespace quobel
