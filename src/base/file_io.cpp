@@ -12,26 +12,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/unique_fd.h"
+
 namespace quobel {
 namespace {
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { if (fd_ >= 0) ::close(fd_); }
-    [[nodiscard]] int get() const { return fd_; }
-    // Closes now so the close error can be seen; the destructor then does nothing.
-    [[nodiscard]] bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 std::string FolderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -119,16 +103,16 @@ std::optional<std::vector<std::uint8_t>> ReadAll(int fd, std::size_t max_bytes) 
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return std::nullopt;
-    return ReadAll(fd.get(), SIZE_MAX);
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0) return std::nullopt;
+    return ReadAll(fd.Get(), SIZE_MAX);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::size_t max_bytes) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) return std::nullopt;
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.Get() < 0) return std::nullopt;
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return std::nullopt;
+    if (::fstat(fd.Get(), &st) != 0) return std::nullopt;
     if (!S_ISREG(st.st_mode)) {
         errno = EINVAL;
         return std::nullopt;
@@ -137,7 +121,7 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, 
         errno = EFBIG;
         return std::nullopt;
     }
-    return ReadAll(fd.get(), max_bytes);
+    return ReadAll(fd.Get(), max_bytes);
 }
 
 bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> data) {
@@ -151,8 +135,8 @@ WriteResult WriteReplacing(const std::string& path, std::span<const std::uint8_t
     const std::string target = ResolveLinks(path);
     const std::string temp = TempPathFor(target);
     // O_EXCL | O_NOFOLLOW: never write through a name someone else placed there.
-    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (fd.get() < 0) return {WriteStep::kCreate, errno};
+    UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (fd.Get() < 0) return {WriteStep::kCreate, errno};
     auto fail = [&temp](WriteStep step, int err) {
         ::unlink(temp.c_str());
         errno = err;
@@ -160,25 +144,25 @@ WriteResult WriteReplacing(const std::string& path, std::span<const std::uint8_t
     };
     if (struct stat old {}; ::stat(target.c_str(), &old) == 0) {
         // The replacement keeps what the user set on the file.
-        if (::fchmod(fd.get(), old.st_mode & 07777) != 0) return fail(WriteStep::kCreate, errno);
-        (void)!::fchown(fd.get(), old.st_uid, old.st_gid);
+        if (::fchmod(fd.Get(), old.st_mode & 07777) != 0) return fail(WriteStep::kCreate, errno);
+        (void)!::fchown(fd.Get(), old.st_uid, old.st_gid);
     }
     std::size_t done = 0;
     while (done < data.size()) {
-        const ssize_t n = ::write(fd.get(), data.data() + done, data.size() - done);
+        const ssize_t n = ::write(fd.Get(), data.data() + done, data.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return fail(WriteStep::kWrite, errno);
         }
         done += static_cast<std::size_t>(n);
     }
-    if ((flush && ::fsync(fd.get()) != 0) || !fd.Close()) return fail(WriteStep::kWrite, errno);
+    if ((flush && ::fsync(fd.Get()) != 0) || !fd.Close()) return fail(WriteStep::kWrite, errno);
     if (before_rename && !before_rename(temp)) return fail(WriteStep::kRename, EIO);
     if (::rename(temp.c_str(), target.c_str()) != 0) return fail(WriteStep::kRename, errno);
     if (!flush) return {};
     // Make the rename itself durable.
-    Fd dir(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) (void)::fsync(dir.get());
+    UniqueFd dir(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0) (void)::fsync(dir.Get());
     return {};
 }
 

@@ -22,18 +22,6 @@ bool MakeAddress(const std::string& path, sockaddr_un& addr) {
 
 }  // namespace
 
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-        if (m_fd >= 0) ::close(m_fd);
-        m_fd = std::exchange(other.m_fd, -1);
-    }
-    return *this;
-}
-
-UniqueFd::~UniqueFd() {
-    if (m_fd >= 0) ::close(m_fd);
-}
-
 UniqueFd ConnectLocal(const std::string& path) {
     sockaddr_un addr;
     if (!MakeAddress(path, addr)) return {};

@@ -4,29 +4,10 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
+
+#include "base/unique_fd.h"
 
 namespace quobel {
-
-// A file descriptor that closes itself; -1 holds none.
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : m_fd(fd) {}
-    UniqueFd(UniqueFd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept;
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd();
-
-    [[nodiscard]] int Get() const { return m_fd; }
-    [[nodiscard]] bool Valid() const { return m_fd >= 0; }
-    // Hands the descriptor over; this holds none after.
-    [[nodiscard]] int Release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd = -1;
-};
 
 // A socket connected to the one listening at path; none when nobody listens there or
 // the path does not fit a socket address.
