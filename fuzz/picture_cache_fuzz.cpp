@@ -1,11 +1,10 @@
-// A file of the decoded-picture cache: the header checks on any bytes, and the path and
-// pixel checks whenever the header is taken. The source is the one the header names, so
+// A file of the decoded-picture cache: the header checks on any bytes, and the pixel
+// check whenever the header is taken. The source is the one the header names, so
 // that inputs get past the comparison with the file on disk.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <span>
-#include <string_view>
 
 #include "base/picture_cache_file.h"
 
@@ -20,7 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size >= sizeof h) source.path.assign(reinterpret_cast<const char*>(data) + sizeof h, path_bytes);
     const auto layout = quobel::ParsePictureCacheHeader(file, size, source, h.decoder);
     if (!layout) return 0;
-    const std::string_view path(reinterpret_cast<const char*>(data) + layout->path_at, layout->path_bytes);
-    (void)quobel::CachedPictureMatches(*layout, path, file.subspan(layout->pixels_at, layout->pixel_bytes));
+    (void)quobel::CachedPixelsMatch(*layout, file.subspan(layout->pixels_at, layout->pixel_bytes));
     return 0;
 }

@@ -2,9 +2,34 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace quobel {
+
+namespace {
+
+constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325ULL;
+constexpr std::uint64_t kFnvPrime = 0x100000001b3ULL;
+
+std::uint64_t PictureChecksum(std::span<const std::uint8_t> pixels) {
+    // Four independent lanes of 64-bit words: close to the speed of reading the memory.
+    std::uint64_t lane[4] = {kFnvOffset, 1, 2, 3};
+    std::size_t i = 0;
+    for (; i + 32 <= pixels.size(); i += 32) {
+        for (std::size_t k = 0; k < 4; ++k) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, pixels.data() + i + 8 * k, 8);
+            lane[k] = (lane[k] ^ w) * kFnvPrime;
+        }
+    }
+    std::uint64_t hash = pixels.size();
+    for (const std::uint64_t l : lane) hash = (hash ^ l) * kFnvPrime;
+    for (; i < pixels.size(); ++i) hash = (hash ^ pixels[i]) * kFnvPrime;
+    return hash;
+}
+
+}  // namespace
 
 std::optional<PictureSource> StatPictureSource(const std::string& path) {
     struct stat st {};
@@ -38,10 +63,8 @@ std::optional<CachedPictureLayout> ParsePictureCacheHeader(std::span<const std::
     return l;
 }
 
-bool CachedPictureMatches(const CachedPictureLayout& layout, std::string_view path,
-                          std::span<const std::uint8_t> pixels) {
-    return path.size() == layout.path_bytes && pixels.size() == layout.pixel_bytes &&
-           PictureChecksum(pixels) == layout.checksum;
+bool CachedPixelsMatch(const CachedPictureLayout& layout, std::span<const std::uint8_t> pixels) {
+    return pixels.size() == layout.pixel_bytes && PictureChecksum(pixels) == layout.checksum;
 }
 
 std::vector<std::uint8_t> EncodePictureCache(const PictureSource& source, std::uint32_t decoder, std::uint32_t width,
@@ -64,33 +87,11 @@ std::vector<std::uint8_t> EncodePictureCache(const PictureSource& source, std::u
 }
 
 std::string PictureCacheName(std::string_view source_path) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;  // FNV-1a
-    for (const char c : source_path) {
-        hash ^= static_cast<std::uint8_t>(c);
-        hash *= 0x100000001b3ULL;
-    }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string name(16, '0');
-    for (int i = 15; i >= 0; --i, hash >>= 4) name[static_cast<std::size_t>(i)] = kHex[hash & 15];
-    return name + ".pic";
-}
-
-std::uint64_t PictureChecksum(std::span<const std::uint8_t> pixels) {
-    // Four independent lanes of 64-bit words: close to the speed of reading the memory.
-    static constexpr std::uint64_t kPrime = 0x100000001b3ULL;
-    std::uint64_t lane[4] = {0xcbf29ce484222325ULL, 1, 2, 3};
-    std::size_t i = 0;
-    for (; i + 32 <= pixels.size(); i += 32) {
-        for (std::size_t k = 0; k < 4; ++k) {
-            std::uint64_t w = 0;
-            std::memcpy(&w, pixels.data() + i + 8 * k, 8);
-            lane[k] = (lane[k] ^ w) * kPrime;
-        }
-    }
-    std::uint64_t hash = pixels.size();
-    for (const std::uint64_t l : lane) hash = (hash ^ l) * kPrime;
-    for (; i < pixels.size(); ++i) hash = (hash ^ pixels[i]) * kPrime;
-    return hash;
+    std::uint64_t hash = kFnvOffset;  // FNV-1a
+    for (const char c : source_path) hash = (hash ^ static_cast<std::uint8_t>(c)) * kFnvPrime;
+    char name[24];
+    std::snprintf(name, sizeof name, "%016llx.pic", static_cast<unsigned long long>(hash));
+    return name;
 }
 
 }  // namespace quobel

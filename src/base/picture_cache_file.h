@@ -28,7 +28,7 @@ struct PictureCacheHeader {
     std::uint32_t height;         // 1..kMaxCachedPictureSide
     std::uint64_t source_size;    // the source picture's size and
     std::int64_t source_mtime_ns; // modification time when it was decoded
-    std::uint64_t checksum;       // PictureChecksum of the pixels
+    std::uint64_t checksum;       // of the pixels (FNV-1a over 64-bit words, four lanes)
     std::uint32_t path_bytes;     // 1..kMaxCachedPicturePath
     std::uint32_t reserved;       // 0
 };
@@ -64,14 +64,12 @@ struct CachedPictureLayout {
 // The layout of a cache file of file_size bytes that begins with head (at least the
 // header), for a picture of source decoded by decoder; nullopt when any field is out of
 // range, the sizes disagree, or the file is of another source, state or decoder. The
-// path and the pixels themselves are checked by the caller once read
-// (CachedPictureMatches).
+// caller compares the path once read and checks the pixels (CachedPixelsMatch).
 std::optional<CachedPictureLayout> ParsePictureCacheHeader(std::span<const std::uint8_t> head, std::uint64_t file_size,
                                                            const PictureSource& source, std::uint32_t decoder);
 
-// Whether the path and pixels read at layout's places are the source's and whole.
-bool CachedPictureMatches(const CachedPictureLayout& layout, std::string_view path,
-                          std::span<const std::uint8_t> pixels);
+// Whether the pixels read at layout's place are whole: their size and checksum agree.
+bool CachedPixelsMatch(const CachedPictureLayout& layout, std::span<const std::uint8_t> pixels);
 
 // The whole cache file for pixels (width * height premultiplied ARGB32 words).
 std::vector<std::uint8_t> EncodePictureCache(const PictureSource& source, std::uint32_t decoder, std::uint32_t width,
@@ -79,7 +77,5 @@ std::vector<std::uint8_t> EncodePictureCache(const PictureSource& source, std::u
 
 // The cache file's name for a source path: a hash of the path, ".pic".
 std::string PictureCacheName(std::string_view source_path);
-
-std::uint64_t PictureChecksum(std::span<const std::uint8_t> pixels);
 
 }  // namespace quobel

@@ -25,7 +25,7 @@ bool ReadsBack(const std::vector<std::uint8_t>& file, const PictureSource& sourc
     if (!layout) return false;
     const std::string_view path(reinterpret_cast<const char*>(file.data()) + layout->path_at, layout->path_bytes);
     return path == source.path &&
-           CachedPictureMatches(*layout, path, std::span(file).subspan(layout->pixels_at, layout->pixel_bytes));
+           CachedPixelsMatch(*layout, std::span(file).subspan(layout->pixels_at, layout->pixel_bytes));
 }
 
 TEST(PictureCacheFile, APictureWrittenReadsBackWithItsSizeAndPixels) {

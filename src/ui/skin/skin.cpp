@@ -73,7 +73,7 @@ QImage ReadCachedPicture(const PictureSource& source) {
     if (file.read(reinterpret_cast<char*>(pixels.data()), static_cast<qint64>(pixels.size())) !=
         static_cast<qint64>(pixels.size()))
         return {};
-    if (!CachedPictureMatches(*layout, source.path, pixels)) return {};
+    if (!CachedPixelsMatch(*layout, pixels)) return {};
     return image;
 }
 
