@@ -86,6 +86,8 @@ TestPageHost::~TestPageHost() {
     }
 }
 
+QImage TestPageHost::WindowBackground() const { return LoadPicture(ctx.SkinPath(QStringLiteral("main_nr.png"))); }
+
 void TestPageHost::RequestApply(DeviceKind kind, std::uint32_t flags) {
     ++applyRequests;
     if (ProfileData* p = profiles.Current()) published.Set(*p, macros);

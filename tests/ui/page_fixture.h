@@ -101,6 +101,7 @@ public:
     [[nodiscard]] Modals& Modal() override { return modals; }
     [[nodiscard]] Log& GetLog() override { return ProcessLog(); }
     [[nodiscard]] QWidget* Window() override { return &window; }
+    [[nodiscard]] QImage WindowBackground() const override;
 
     static std::size_t Index(DeviceKind kind) { return static_cast<std::size_t>(kind) - 1; }
 

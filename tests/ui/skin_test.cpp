@@ -137,6 +137,26 @@ TEST(Picture, ZeroWideOrMissingCountsAsMissingAndCropsStayInside) {
     EXPECT_TRUE(CropBackground(bg, QRect(200, 200, 5, 5)).isNull());
 }
 
+TEST(Picture, ACropSharesTheBackgroundYetOutlivesItAndWritesOnlyItself) {
+    auto bg = std::make_unique<QImage>(100, 50, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < bg->height(); ++y) {
+        for (int x = 0; x < bg->width(); ++x) bg->setPixel(x, y, qRgb(x, y, 7));
+    }
+    const QImage expected = bg->copy(30, 20, 40, 10);
+    QImage crop = CropBackground(*bg, QRect(30, 20, 40, 10));
+    EXPECT_EQ(crop.constBits(), bg->constBits() + 20 * bg->bytesPerLine() + 30 * 4);  // no copy
+    EXPECT_EQ(crop, expected);
+    // Its owner replaces the background: the crop keeps the pixels it was cut from.
+    bg->fill(Qt::black);
+    bg.reset();
+    EXPECT_EQ(crop, expected);
+    // Painting on the crop or on a copy of it changes that image alone.
+    QImage other = crop;
+    crop.fill(Qt::white);
+    EXPECT_EQ(other, expected);
+    EXPECT_EQ(crop.pixelColor(39, 9), QColor(Qt::white));
+}
+
 TEST(Picture, AScopeDecodesEachFileOnceAndForgetsItAtItsEnd) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -146,6 +146,7 @@ public:
     [[nodiscard]] Modals& Modal() override { return *m_env.modals; }
     [[nodiscard]] Log& GetLog() override;
     [[nodiscard]] QWidget* Window() override { return this; }
+    [[nodiscard]] QImage WindowBackground() const override { return m_imgBkg; }
 
     // The lighting SDK server on 127.0.0.1:port (the next port when it is taken, said on
     // standard error and in the log). Its clients' changes come to OnSdkChange by queued

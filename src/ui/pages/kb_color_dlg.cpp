@@ -69,7 +69,7 @@ void CKBColorDlg::BuildImages() {
     m_imgBase = QImage(size(), QImage::Format_RGB32);
     m_imgBase.fill(ToQColor(m_host.Cfg().gVar.clrPopWndBkg));
     QPainter p(&m_imgBase);
-    const QImage bkg = MainBackgroundUnder(ctx, this);
+    const QImage bkg = BackgroundUnder(WindowBackground());
     if (!bkg.isNull()) p.drawImage(0, 0, bkg);
     m_imgTop = {};
     if (m_setup.drawType == 1) {

@@ -17,14 +17,6 @@
 
 namespace quobel {
 
-QImage MainBackgroundUnder(const SkinContext& ctx, const QWidget* widget) {
-    const QWidget* top = widget->window();
-    if (top == widget) return {};
-    const QImage main = LoadPicture(ctx.SkinPath(QStringLiteral("main_nr.png")));
-    if (main.isNull()) return {};
-    return CropBackground(main, QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()));
-}
-
 CLedDlg::CLedDlg(PageHost& host, QWidget* parent) : CPage(host, parent) {
     resize(240, 290);
     setFocusPolicy(Qt::ClickFocus);
@@ -32,7 +24,7 @@ CLedDlg::CLedDlg(PageHost& host, QWidget* parent) : CPage(host, parent) {
 }
 
 void CLedDlg::LoadBackground() {
-    m_imgBkg = MainBackgroundUnder(m_host.Skin(), this);
+    m_imgBkg = BackgroundUnder(WindowBackground());
     if (m_imgBkg.isNull()) {
         m_imgBkg = QImage(size(), QImage::Format_ARGB32_Premultiplied);
         m_imgBkg.fill(ToQColor(m_host.Cfg().gVar.clrPopWndBkg));

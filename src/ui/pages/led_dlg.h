@@ -22,9 +22,6 @@ class CComboBtn;
 class CPngBtn;
 class CPngSliderBar;
 
-// The crop of the window background (main_nr.png) under a child widget of the window.
-QImage MainBackgroundUnder(const SkinContext& ctx, const QWidget* widget);
-
 // A direction button's name: "Direction: left" in the current language.
 QString DirectionName(const SkinContext& ctx, std::string_view word_id);
 

@@ -6,8 +6,6 @@ namespace quobel {
 
 CPage::CPage(PageHost& host, QWidget* parent) : QWidget(parent), m_host(host) {}
 
-QImage CPage::WindowBackground() const { return LoadPicture(m_host.Skin().SkinPath("main_nr.png")); }
-
 QImage CPage::BackgroundUnder(const QImage& window_background) const {
     return CropBackground(window_background, RectInWindow());
 }

@@ -55,6 +55,9 @@ public:
     [[nodiscard]] virtual Log& GetLog() = 0;
     // The top-level window: dialogs centre over it, background drags move it.
     [[nodiscard]] virtual QWidget* Window() = 0;
+    // The window's background as it is painted (the skin's main picture, its key colour
+    // cleared); null when the skin has none. Pages cut their own backgrounds from it.
+    [[nodiscard]] virtual QImage WindowBackground() const = 0;
 };
 
 // A setting page or picture hosted by the main window.
@@ -72,8 +75,8 @@ public:
     // After a skin change: pictures loaded again.
     virtual void ReloadSkin() {}
 
-    // The selected skin's main window background ("main_nr.png"); null when missing.
-    [[nodiscard]] QImage WindowBackground() const;
+    // The window's background (PageHost::WindowBackground).
+    [[nodiscard]] QImage WindowBackground() const { return m_host.WindowBackground(); }
     // The part of the window background under this page, as its own background.
     [[nodiscard]] QImage BackgroundUnder(const QImage& window_background) const;
     // Where the page stands in the window (its own geometry when not in the window).

@@ -16,6 +16,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string_view>
@@ -311,9 +312,30 @@ PictureCacheScope::~PictureCacheScope() {
     if (--t_pictures.scopes == 0) t_pictures.pictures.clear();
 }
 
+namespace {
+
+// A part of a picture that shares its pixels: every control crops the window's background
+// under it, and copies of it would hold a second window's worth of pixels. The part keeps
+// a reference to the picture, so the pixels stay while the part or a copy of it lives;
+// writing to the part detaches it to its own copy (read-only data).
+QImage SharedPart(const QImage& picture, const QRect& rect) {
+    if (picture.depth() % 8 != 0) return picture.copy(rect);
+    const int bytes_per_pixel = picture.depth() / 8;
+    auto owner = std::make_unique<QImage>(picture);
+    const uchar* first = owner->constBits() + qsizetype(rect.top()) * owner->bytesPerLine() +
+                         qsizetype(rect.left()) * bytes_per_pixel;
+    QImage part(first, rect.width(), rect.height(), owner->bytesPerLine(), owner->format(),
+                [](void* info) { delete static_cast<QImage*>(info); }, owner.get());
+    part.setDevicePixelRatio(picture.devicePixelRatio());
+    owner.release();  // now the part's: freed by the function above with its last copy
+    return part;
+}
+
+}  // namespace
+
 QImage CropBackground(const QImage& background, const QRect& rect) {
     if (background.isNull() || !rect.isValid() || !background.rect().intersects(rect)) return {};
-    if (background.rect().contains(rect)) return background.copy(rect);
+    if (background.rect().contains(rect)) return SharedPart(background, rect);
     QImage out(rect.size(), QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
     const QRect inside = background.rect().intersected(rect);

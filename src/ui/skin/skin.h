@@ -93,6 +93,7 @@ private:
 
 // The part of a background under a control's rectangle; null when the background is
 // null or the rectangle lies outside it. Parts outside the background stay transparent.
+// A part wholly within the background shares its pixels.
 QImage CropBackground(const QImage& background, const QRect& rect);
 
 // The part of its parent's background a control paints first, so that it blends in:
