@@ -262,7 +262,7 @@ bool CQuobelDlg::OnInitDialog() {
     // focus mark at start, and Space or Enter press nothing the user did not tab to).
     setFocus(Qt::OtherFocusReason);
     if (m_bShowPermission) OnConfig();
-    // Started hidden: no first frame brings the remaining pages.
+    // Started hidden: no first frame brings the later sections.
     if (!m_bShowPermission) QTimer::singleShot(0, this, &CQuobelDlg::BuildLaterPages);
     StartupMark("shown");
 
@@ -350,12 +350,9 @@ void CQuobelDlg::EnsurePages(DeviceKind kind) {
 }
 
 void CQuobelDlg::BuildLaterPages() {
+    // The other kinds' pages wait until they are first shown (EnsurePages, a few ms): they
+    // are mostly pictures, megabytes a person with one device never looks at.
     BuildMouseSections();
-    for (DeviceKind kind : kDeviceKinds) {
-        if (!BuildPages(kind)) continue;
-        QTimer::singleShot(0, this, &CQuobelDlg::BuildLaterPages);
-        return;
-    }
     m_startPictures.reset();
     m_preload.reset();
 }

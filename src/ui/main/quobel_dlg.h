@@ -321,7 +321,7 @@ private:
         return page;
     }
     void SetKindVisible(DeviceKind kind, bool on);
-    // After the first frame: the pages of the kinds not selected, one kind per turn.
+    // After the first frame: the mouse sections the first frame did not show.
     void BuildLaterPages();
     void PreloadFirstFrame();
     // The kind the window shows first: the first of the kinds found at start.
