@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -147,15 +148,24 @@ std::string KeepProDctAside(const std::string& data_path) {
     return {};
 }
 
-std::vector<std::uint8_t> BuildProDctImage(const CProList& list) {
-    std::vector<std::uint8_t> image(kProDctSize, 0);
+std::vector<std::uint8_t> ProDctBytes(const CProList& list) {
+    std::vector<std::uint8_t> bytes;
     std::size_t slot = 0;
     for (const ProfileData& p : list) {
         if (p.dwProfileID == 0) continue;
         if (slot == kMaxProfiles) break;
-        std::memcpy(image.data() + slot * kProfileSize, &p, kProfileSize);
+        const auto* record = reinterpret_cast<const std::uint8_t*>(&p);
+        bytes.insert(bytes.end(), record, record + kProfileSize);
         ++slot;
     }
+    const auto last = std::find_if(bytes.rbegin(), bytes.rend(), [](std::uint8_t b) { return b != 0; });
+    bytes.erase(last.base(), bytes.end());
+    return bytes;
+}
+
+std::vector<std::uint8_t> BuildProDctImage(const CProList& list) {
+    std::vector<std::uint8_t> image = ProDctBytes(list);
+    image.resize(kProDctSize, 0);
     return image;
 }
 

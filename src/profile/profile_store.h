@@ -51,6 +51,9 @@ int LoadProfilesFromImage(CProList& list, std::span<const std::uint8_t> image);
 
 // The pro.dct image: the first 20 records with a non-zero id, in order; empty slots zero.
 std::vector<std::uint8_t> BuildProDctImage(const CProList& list);
+// The same image without its trailing zeros (most of its 620 KB): two images are equal
+// when these are. What the window keeps to know whether the file needs writing.
+std::vector<std::uint8_t> ProDctBytes(const CProList& list);
 // Writes pro.dct; false (logged, old file kept) when it could not be written. A pro.dct
 // that cannot be read whole is kept aside first; when that fails nothing is written.
 [[nodiscard]] bool SaveProfiles(const CProList& list, const std::string& data_path,

@@ -119,6 +119,27 @@ TEST_F(ProfileStoreTest, OnlyTheFirstTwentyProfilesAreSaved) {
     EXPECT_EQ(FieldToUtf8(std::prev(back.end())->szName), "P19");
 }
 
+
+TEST_F(ProfileStoreTest, TheKeptBytesAreTheFileWithoutItsTrailingZerosAndSeeEveryChange) {
+    CProList list;
+    list.AddProfile(Make("First"));
+    ProfileData* second = list.AddProfile(Make("Second"));
+    ASSERT_TRUE(SaveProfiles(list, dir.slash()));
+    const auto file = ReadBytes(Path(kProDctName));
+    const auto bytes = ProDctBytes(list);
+    ASSERT_GT(bytes.size(), kProfileSize);
+    ASSERT_LT(bytes.size(), 2 * kProfileSize);  // the second record ends in zeros
+    EXPECT_NE(bytes.back(), 0);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), file.begin()));
+    EXPECT_TRUE(std::all_of(file.begin() + static_cast<std::ptrdiff_t>(bytes.size()), file.end(),
+                            [](auto x) { return x == 0; }));
+    // A byte among those zeros set, then cleared again.
+    auto* raw = reinterpret_cast<std::uint8_t*>(second);
+    raw[kProfileSize - 1] = 1;
+    EXPECT_NE(ProDctBytes(list), bytes);
+    raw[kProfileSize - 1] = 0;
+    EXPECT_EQ(ProDctBytes(list), bytes);
+}
 TEST_F(ProfileStoreTest, AFailedSaveKeepsThePreviousFiles) {
     CProList list;
     list.Select(list.AddProfile(Make("Kept"))->dwProfileID);

@@ -67,16 +67,6 @@ QRect R(int x, int y, int w, int h) { return {x, y, w, h}; }
 int Right(const QRect& r) { return r.x() + r.width(); }
 int Bottom(const QRect& r) { return r.y() + r.height(); }
 
-// pro.dct's bytes without the zeros of its empty slots: the file has a fixed size, 620 KB
-// that are mostly zeros, and two images of it are equal when these are.
-std::vector<std::uint8_t> ProfileBytes(const CProList& profiles) {
-    std::vector<std::uint8_t> image = BuildProDctImage(profiles);
-    const auto last = std::find_if(image.rbegin(), image.rend(), [](std::uint8_t b) { return b != 0; });
-    image.erase(last.base(), image.end());
-    image.shrink_to_fit();
-    return image;
-}
-
 constexpr std::array<const char*, CQuobelDlg::kUsedHeaders> kHeaderTexts = {"tc_ms2", "tc_ms3", "tc_ms4", "tc_ms5"};
 
 // The left column's captions and footer rows (home page, settings, version): one
@@ -794,7 +784,7 @@ void CQuobelDlg::LoadProfiles() {
     m_bProfilesLoaded = true;
     // What is on disk now; fresh defaults are not, so they are kept at once.
     m_savedImage.reset();
-    if (!startup.defaults_created) m_savedImage = ProfileBytes(m_profiles);
+    if (!startup.defaults_created) m_savedImage = ProDctBytes(m_profiles);
     m_savedCurId = ReadCurrentId(cfg.szDataPath);
     const ProfileData* cur = m_profiles.Current();
     SelectProfile(cur ? cur->dwProfileID : 0);
@@ -965,7 +955,7 @@ void CQuobelDlg::SaveProfileFiles() {
         std::error_code ec;
         return !std::filesystem::exists(folder + name, ec);
     };
-    std::vector<std::uint8_t> image = ProfileBytes(m_profiles);
+    std::vector<std::uint8_t> image = ProDctBytes(m_profiles);
     if (image != m_savedImage || missing(kProDctName)) {
         if (SaveProfiles(m_profiles, folder)) m_savedImage = std::move(image);
     }

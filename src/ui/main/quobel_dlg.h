@@ -433,7 +433,7 @@ private:
     QTimer m_autoSwitch;
     QTimer m_saveTimer;
     bool m_bProfilesLoaded = false;
-    std::optional<std::vector<std::uint8_t>> m_savedImage;  // pro.dct as last loaded or saved (ProfileBytes)
+    std::optional<std::vector<std::uint8_t>> m_savedImage;  // pro.dct as last loaded or saved (ProDctBytes)
     std::uint32_t m_savedCurId = 0;          // curid.dct as last loaded or saved
     // The automatic switch: the profile it switched to (0: none), the one that was
     // current before, and the ticks since the linked program was last seen.
