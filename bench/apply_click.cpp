@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     {
         CQuobelDlg wnd(env);
         if (!wnd.OnInitDialog() || wnd.CurrentProfile() == nullptr) return 1;
-        RunUntil([] { return false; }, 300);  // shown, the later sections built
+        RunUntil([] { return false; }, 300);  // shown, the pictures of the start gone
         // The start's check of the mouse ends with a closing pause too; a click during it
         // would measure that wait, not the apply's.
         RunUntil([&] { return !wnd.Threads().Busy(DeviceKind::Mouse); }, 5000);

@@ -74,7 +74,7 @@ x11_run() {
   local ms
   if ms=$(wait_first_frame "$start") && xwininfo -display "$display" -name Quobel 2>/dev/null | grep -q 'IsViewable'; then
     echo "x11 $label: window shown and painted its first frame after $ms ms (polled every 10 ms)"
-    # The mouse sections the first frame did not show are built in the turn after it.
+    # The pictures kept for the start go in the turn after the first frame.
     sleep 1
     local t0 t1 hz
     t0=$(awk '{print $14 + $15}' /proc/$app/stat)

@@ -6,8 +6,8 @@ same load; each figure is printed as quobel's value, the bare window's and their
 
 - start to the first frame on the screen, and the CPU time used until then;
 - the shared libraries mapped at the first frame;
-- resident memory one second after the first frame (the mouse's later sections are
-  built; the keyboard's and the pad's pages are built when they are first shown);
+- resident memory one second after the first frame (the pages and sections not in the
+  first frame are built when they are first shown);
 - idle CPU over IDLE_S seconds (default 10): the shipped configuration (the default
   mouse lighting animates), and with nothing animating (the default mouse effect made
   the static colour in a copy of the program folder), as a share of one core;

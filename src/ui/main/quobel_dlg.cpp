@@ -262,8 +262,8 @@ bool CQuobelDlg::OnInitDialog() {
     // focus mark at start, and Space or Enter press nothing the user did not tab to).
     setFocus(Qt::OtherFocusReason);
     if (m_bShowPermission) OnConfig();
-    // Started hidden: no first frame brings the later sections.
-    if (!m_bShowPermission) QTimer::singleShot(0, this, &CQuobelDlg::BuildLaterPages);
+    // Started hidden: no first frame ends the pictures kept for the start.
+    if (!m_bShowPermission) QTimer::singleShot(0, this, &CQuobelDlg::EndStartPictures);
     StartupMark("shown");
 
     auto* ms = dynamic_cast<CDrv5307*>(Transport(DeviceKind::Mouse));
@@ -349,10 +349,7 @@ void CQuobelDlg::EnsurePages(DeviceKind kind) {
     }
 }
 
-void CQuobelDlg::BuildLaterPages() {
-    // The other kinds' pages wait until they are first shown (EnsurePages, a few ms): they
-    // are mostly pictures, megabytes a person with one device never looks at.
-    BuildMouseSections();
+void CQuobelDlg::EndStartPictures() {
     m_startPictures.reset();
     m_preload.reset();
 }
@@ -824,6 +821,7 @@ void CQuobelDlg::RefreshKindPages(DeviceKind kind) {
 
 void CQuobelDlg::StorePages(DeviceKind kind) {
     EnsurePages(kind);
+    if (kind == DeviceKind::Mouse) BuildMouseSections();
     switch (kind) {
         case DeviceKind::Mouse:
             for (CPage* p : std::initializer_list<CPage*>{m_pDpi, m_pSys, m_pLedMs, m_pRate}) {
@@ -1209,7 +1207,7 @@ void CQuobelDlg::paintEvent(QPaintEvent*) {
         QTimer::singleShot(0, this, [this] {
             StartupMark("first-frame");
             m_bFirstFrame = true;
-            BuildLaterPages();
+            EndStartPictures();
             if (!m_szPlaying.isEmpty()) PlayLoopingSound(m_szPlaying);  // the profile's sound
         });
     }

@@ -321,8 +321,10 @@ private:
         return page;
     }
     void SetKindVisible(DeviceKind kind, bool on);
-    // After the first frame: the mouse sections the first frame did not show.
-    void BuildLaterPages();
+    // After the first frame. The other kinds' pages and the mouse's later sections are
+    // built when they are first shown or stored (a few ms): they are mostly pictures,
+    // megabytes a person may never look at.
+    void EndStartPictures();
     void PreloadFirstFrame();
     // The kind the window shows first: the first of the kinds found at start.
     [[nodiscard]] std::optional<DeviceKind> FirstPresentKind() const;
