@@ -30,10 +30,11 @@ GlowPicture::MaskState GlowPicture::Load(const QImage& normal, const QImage& mas
         for (int x = 0; x < w; ++x) {
             const int a = qAlpha(row[x]);
             if (a == 0) continue;
-            m_pixels.push_back({static_cast<std::uint32_t>(y * w + x), static_cast<std::uint32_t>(a), 0});
+            m_pixels.push_back({static_cast<std::uint32_t>(y * w + x), 0, static_cast<std::uint8_t>(a)});
             tile[static_cast<std::size_t>((y / kTile) * tiles_x + x / kTile)] = true;
         }
     }
+    m_pixels.shrink_to_fit();
     // Runs of tiles in a tile row make one rectangle each.
     for (int ty = 0; ty * kTile < h; ++ty) {
         for (int tx = 0; tx < tiles_x;) {
@@ -51,7 +52,10 @@ GlowPicture::MaskState GlowPicture::Load(const QImage& normal, const QImage& mas
 
 void GlowPicture::MapZones(const std::function<int(int x, int y)>& zone_of) {
     const int w = std::max(1, m_normal.width());
-    for (Pixel& p : m_pixels) p.zone = zone_of(static_cast<int>(p.offset) % w, static_cast<int>(p.offset) / w);
+    for (Pixel& p : m_pixels) {
+        const int zone = zone_of(static_cast<int>(p.offset) % w, static_cast<int>(p.offset) / w);
+        p.zone = zone >= 0 && zone <= INT16_MAX ? static_cast<std::int16_t>(zone) : std::int16_t{-1};
+    }
     m_shown.clear();  // the next frame is drawn whatever its colours
 }
 

@@ -41,11 +41,13 @@ public:
     [[nodiscard]] const QImage& Current() const { return m_frame; }
 
 private:
+    // Eight bytes: a mouse picture has tens of thousands, walked on every frame.
     struct Pixel {
         std::uint32_t offset;  // in the frame's pixels
-        std::uint32_t alpha;   // 1..255
-        int zone;
+        std::int16_t zone;     // below 0: none
+        std::uint8_t alpha;    // 1..255
     };
+    static_assert(sizeof(Pixel) == 8);
     QImage m_normal;  // premultiplied
     QImage m_frame;   // premultiplied, the normal picture outside the glow
     std::vector<Pixel> m_pixels;
