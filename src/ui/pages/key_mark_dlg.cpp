@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QTimerEvent>
 
+#include <optional>
+
 #include "base/log.h"
 
 #include "config/mouse_desc.h"
@@ -50,12 +52,10 @@ QStringList CKeyMarkDlg::PicturePaths(const SkinContext& skin) {
 void CKeyMarkDlg::LoadPictures() {
     const QStringList paths = PicturePaths(m_host.Skin());
     const QImage normal = LoadPicture(paths[0]);
-    const QImage highlight = LoadPicture(paths[1]);
     if (!normal.isNull()) resize(normal.size());
     m_flatAt = pos();
-    const QImage under = BackgroundUnder(WindowBackground());
-    m_imgNormal = normal.isNull() ? QImage() : Flatten(under, normal, size());
-    m_imgHighlight = highlight.isNull() ? QImage() : Flatten(under, highlight, size());
+    m_imgNormal = normal.isNull() ? QImage() : Flatten(BackgroundUnder(WindowBackground()), normal, size());
+    m_markCut.fill(QRect());
     QImage mask = LoadPicture(paths[2]);
     if (mask.isNull()) mask = LoadPicture(m_host.Skin().SkinPath("ms_mk.skn"));
     if (normal.isNull()) mask = QImage();
@@ -87,6 +87,7 @@ void CKeyMarkDlg::LoadPictures() {
 void CKeyMarkDlg::LayoutMarks() {
     const SensorCfg* sensor = m_host.Cfg().pSensorCfg();
     const int count = sensor != nullptr ? std::clamp(sensor->nKeyNum, 0, kMaxMarks) : 0;
+    std::optional<QImage> highlight;  // flattened only when a mark needs its pictures
     for (int i = 0; i < kMaxMarks; ++i) {
         CPngBtn* mark = m_marks[static_cast<std::size_t>(i)];
         const Rect r = sensor != nullptr ? sensor->rcMark[static_cast<std::size_t>(i)] : Rect{};
@@ -96,14 +97,24 @@ void CKeyMarkDlg::LayoutMarks() {
             continue;
         }
         mark->setGeometry(rect);
-        // An unchecked mark is clear, so the preview's glow shows through it.
-        QImage clear(rect.size(), QImage::Format_ARGB32_Premultiplied);
-        clear.fill(Qt::transparent);
-        const QImage dn = CropBackground(m_imgHighlight, rect);
-        mark->SetPictures(clear, clear, dn.isNull() ? clear : dn);
+        if (m_markCut[static_cast<std::size_t>(i)] != rect) {
+            if (!highlight) highlight = FlattenedHighlight();
+            // An unchecked mark is clear, so the preview's glow shows through it.
+            QImage clear(rect.size(), QImage::Format_ARGB32_Premultiplied);
+            clear.fill(Qt::transparent);
+            // A copy: a part of the flattened picture would keep all of it.
+            const QImage dn = CropBackground(*highlight, rect).copy();
+            mark->SetPictures(clear, clear, dn.isNull() ? clear : dn);
+            m_markCut[static_cast<std::size_t>(i)] = rect;
+        }
         mark->SetChecked(i == m_nHighlight);
         mark->show();
     }
+}
+
+QImage CKeyMarkDlg::FlattenedHighlight() const {
+    const QImage highlight = LoadPicture(PicturePaths(m_host.Skin())[1]);
+    return highlight.isNull() ? QImage() : Flatten(BackgroundUnder(WindowBackground()), highlight, size());
 }
 
 void CKeyMarkDlg::RefreshFromProfile() {

@@ -60,15 +60,17 @@ protected:
 private:
     void LoadPictures();
     void LayoutMarks();
+    // The highlighted picture flattened as m_imgNormal; the marks keep only their parts.
+    [[nodiscard]] QImage FlattenedHighlight() const;
     void Advance(int frames);
     // Makes the frame of the preview's zones; false when it is the one shown.
     bool Compose();
     void UpdateTimer() override;
 
     QImage m_imgNormal;
-    QImage m_imgHighlight;
     QPoint m_flatAt;  // where the pictures were flattened
     std::array<CPngBtn*, kMaxMarks> m_marks{};
+    std::array<QRect, kMaxMarks> m_markCut{};  // the rectangle each mark's pictures are of
     int m_nHighlight = -1;
     GlowPicture m_glow;
     std::unique_ptr<lighting::MsPreview> m_preview;
