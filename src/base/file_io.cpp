@@ -11,7 +11,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 
+#include "base/log.h"
 #include "base/unique_fd.h"
 
 namespace quobel {
@@ -75,6 +77,20 @@ bool IsStaleTempFileName(std::string_view file_name) {
     if (pid == static_cast<long>(::getpid())) return false;
     // EPERM: the process lives under another user; only ESRCH says it is gone.
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+void RemoveLeftoverTempFiles(const std::string& folder, bool recurse) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec); !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        std::error_code type_ec;
+        const std::string name = it->path().filename().string();
+        if (it->is_directory(type_ec)) {
+            if (recurse && !it->is_symlink(type_ec)) RemoveLeftoverTempFiles(it->path().string(), true);
+        } else if (IsStaleTempFileName(name)) {
+            std::error_code rm;
+            if (std::filesystem::remove(it->path(), rm)) LogPrint("Removed unfinished save %s", it->path().string().c_str());
+        }
+    }
 }
 
 namespace {

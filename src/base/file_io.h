@@ -29,6 +29,8 @@ inline constexpr const char* kTempSuffix = ".quobel-tmp";
 // ended (or it has the older name without a process). Another running process's save
 // is never stale.
 [[nodiscard]] bool IsStaleTempFileName(std::string_view file_name);
+// Removes the temporary files of saves that a killed process left behind (logged).
+void RemoveLeftoverTempFiles(const std::string& folder, bool recurse);
 
 // Writes the file so that it is never seen truncated or half-written: the data go to a
 // temporary file of this process in the target's folder, are flushed to disk, and the

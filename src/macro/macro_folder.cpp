@@ -336,20 +336,6 @@ bool CopyFolderInto(const std::string& folder, const std::string& target) {
     return all_there && !ec;
 }
 
-void RemoveLeftoverTempFiles(const std::string& folder, bool recurse) {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::error_code type_ec;
-        const std::string name = it->path().filename().string();
-        if (it->is_directory(type_ec)) {
-            if (recurse && !it->is_symlink(type_ec)) RemoveLeftoverTempFiles(it->path().string(), true);
-        } else if (IsStaleTempFileName(name)) {
-            std::error_code rm;
-            if (fs::remove(it->path(), rm)) LogPrint("Removed unfinished save %s", it->path().string().c_str());
-        }
-    }
-}
-
 MacroImport ReadMacroForImport(const std::string& path, std::uint32_t mouse_key_mask, IdGenerator& ids,
                                const IdInUse& in_use) {
     char text[128];

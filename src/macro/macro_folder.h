@@ -75,8 +75,6 @@ bool DeleteFolderTree(const std::string& folder);
 // not overwritten. True when every file is there afterwards.
 bool CopyFolderInto(const std::string& folder, const std::string& target);
 
-// Removes the temporary files of saves that a killed process left behind.
-void RemoveLeftoverTempFiles(const std::string& folder, bool recurse);
 
 // The .mck import of the macro editor and quobelctl: reads and checks a file and
 // gives the record named after the file's title with a new id; or the message.

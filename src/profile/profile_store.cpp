@@ -16,9 +16,9 @@
 #include <system_error>
 
 #include "base/bytes.h"
+#include "base/file_io.h"
 #include "base/log.h"
 #include "base/utf16.h"
-#include "macro/macro_folder.h"
 #include "profile/profile_defaults.h"
 
 namespace quobel {
