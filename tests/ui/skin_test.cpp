@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -268,10 +269,21 @@ TEST(Picture, TheCacheHoldsAPictureOnlyAsItsFileIs) {
     write_cache(QByteArray(reinterpret_cast<const char*>(forged.data()), static_cast<qsizetype>(forged.size())));
     EXPECT_EQ(LoadPicture(png).pixelColor(0, 0), QColor(Qt::green));
 
+    // Temporary files: one a killed writer left (the older name, no process), one of a
+    // write of this process still running.
+    const QString left = cache + ".quobel-tmp";
+    const QString running = cache + QStringLiteral(".quobel-tmp.%1.7").arg(QCoreApplication::applicationPid());
+    for (const QString& t : {left, running}) {
+        QFile tmp(t);
+        ASSERT_TRUE(tmp.open(QIODevice::WriteOnly));
+    }
     save(Qt::blue, 30);  // the same size, another time
     EXPECT_EQ(LoadPicture(png).pixelColor(0, 0), QColor(Qt::blue));
     const std::int64_t blue_time = cached_source_time();
     ASSERT_EQ(blue_time, StatPictureSource(abs)->mtime_ns);
+    // The write of the picture decoded again cleared the leftover.
+    EXPECT_FALSE(QFile::exists(left));
+    EXPECT_TRUE(QFile::remove(running));
 
     QFile f(cache);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -87,6 +87,9 @@ void WriteCachedPicture(const PictureSource& source, const QImage& image) {
         image.height() > static_cast<int>(kMaxCachedPictureSide) || source.path.size() > kMaxCachedPicturePath)
         return;
     if (!QDir().mkpath(PictureCacheFolder())) return;
+    // A write cut short by a killed process left its temporary file; that picture is then
+    // decoded and written again, and the write clears such leftovers (writes are rare).
+    RemoveLeftoverTempFiles(PictureCacheFolder().toStdString(), false);
     const std::vector<std::uint8_t> file =
         EncodePictureCache(source, kPictureDecoder, static_cast<std::uint32_t>(image.width()),
                            static_cast<std::uint32_t>(image.height()),
