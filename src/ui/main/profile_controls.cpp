@@ -155,7 +155,7 @@ void CProfileControls::Delete() {
         Info(Text("tc_msg8"), MsgSign::kWarning);
     } else if (m_wnd.Modal().Info(m_wnd.Skin(), &m_wnd, Text("tc_msg6"), MsgSign::kQuestion) == 1) {
         if (const ProfileData* cur = list.Current()) list.RemoveProfile(cur->dwProfileID);
-        TakeNewProfile(list.FirstProfile()->dwProfileID);
+        if (const ProfileData* first = list.FirstProfile()) TakeNewProfile(first->dwProfileID);
     }
     m_wnd.PausePreview(false);
 }

@@ -376,7 +376,8 @@ AccessibleInfo CSkinMenu::AccessiblePart(int index) const {
     info.rect = RowRect(index);
     info.current = index == hover_;
     info.expandable = HasChildren(item);
-    info.expanded = sub_ && sub_->parent_index_ == item;
+    const CSkinMenu* sub = sub_.data();  // one read of the guarded pointer
+    info.expanded = sub != nullptr && sub->parent_index_ == item;
     return info;
 }
 
