@@ -143,7 +143,6 @@ CQuobelDlg::CQuobelDlg(WindowEnv env, QWidget* parent)
     m_ctx.szAppPath = cfg.szAppPath;
     m_ctx.font = m_env.font;
     m_bShowPermission = cfg.gVar.nTrayIcon != 1;
-    m_icon = QIcon(QString::fromStdString(cfg.szAppPath + "appico.ico"));
     setAttribute(Qt::WA_TranslucentBackground);
     setFont(m_env.font);
     m_applyReporter = std::make_unique<QueuedReporter>(this, m_env.reporter);
@@ -205,11 +204,6 @@ bool CQuobelDlg::OnInitDialog() {
     const GVar& g = cfg.gVar;
     // The pages read the window background and their pictures many times over.
     const PictureCacheScope pictures;
-    if (m_icon.isNull()) {
-        LogPrint("Load Icon err=%x", 2);
-        m_icon = QIcon(QString::fromStdString(cfg.szAppPath + "appico.png"));
-    }
-    setWindowIcon(m_icon);
     if (!CreateDevices()) return false;
     StartupMark("devices");
     setWindowTitle(QString::fromStdString(g.pszTitle));
@@ -347,6 +341,18 @@ void CQuobelDlg::EnsurePages(DeviceKind kind) {
         m_nPagesStale &= ~bit;
         RefreshKindPages(kind);
     }
+}
+
+const QIcon& CQuobelDlg::AppIcon() {
+    if (!m_icon) {
+        const std::string& folder = m_env.config->szAppPath;
+        m_icon = QIcon(QString::fromStdString(folder + "appico.ico"));
+        if (m_icon->isNull()) {
+            LogPrint("Load Icon err=%x", 2);
+            m_icon = QIcon(QString::fromStdString(folder + "appico.png"));
+        }
+    }
+    return *m_icon;
 }
 
 void CQuobelDlg::EndStartPictures() {
@@ -895,7 +901,7 @@ void CQuobelDlg::AddTray() {
         m_bShowPermission = true;
         return;
     }
-    m_pTray = new QSystemTrayIcon(m_icon, this);
+    m_pTray = new QSystemTrayIcon(AppIcon(), this);
     m_pTray->setToolTip(QString::fromStdString(m_ctx.gvar->pszTitle));
     m_pTray->setContextMenu(MakeTrayMenu());
     // A double click opens the window; a single click is left to the tray (some open
@@ -1202,19 +1208,19 @@ void CQuobelDlg::paintEvent(QPaintEvent*) {
     if (!m_bPainted) {
         m_bPainted = true;
         StartupMark("first-paint");
-        // Runs once the frame with every child has been drawn and handed to the screen;
-        // the pages the frame did not show follow.
+        // Runs once the frame with every child has been drawn and handed to the screen.
         QTimer::singleShot(0, this, [this] {
             StartupMark("first-frame");
             m_bFirstFrame = true;
             EndStartPictures();
+            setWindowIcon(AppIcon());
             if (!m_szPlaying.isEmpty()) PlayLoopingSound(m_szPlaying);  // the profile's sound
         });
     }
     QPainter p(this);
     if (isMinimized()) {
         const QSize s(32, 32);
-        p.drawPixmap(QRect(rect().center() - QPoint(16, 16), s), m_icon.pixmap(s));
+        p.drawPixmap(QRect(rect().center() - QPoint(16, 16), s), AppIcon().pixmap(s));
         return;
     }
     p.setCompositionMode(QPainter::CompositionMode_Source);

@@ -325,6 +325,10 @@ private:
     // built when they are first shown or stored (a few ms): they are mostly pictures,
     // megabytes a person may never look at.
     void EndStartPictures();
+    // The program's icon (appico.ico, else appico.png), read at its first use: after the
+    // first frame, unless the tray needs it sooner. Its decoder is a plugin the first
+    // frame does without.
+    const QIcon& AppIcon();
     void PreloadFirstFrame();
     // The kind the window shows first: the first of the kinds found at start.
     [[nodiscard]] std::optional<DeviceKind> FirstPresentKind() const;
@@ -404,7 +408,7 @@ private:
     bool m_bShowPermission = true;
     bool m_bTornDown = false;
     bool m_bClosing = false;
-    QIcon m_icon;
+    std::optional<QIcon> m_icon;  // see AppIcon
     QImage m_imgBkg;
     MainLayout m_layout;
     std::array<CPngBtn*, kButtons> m_btn{};
