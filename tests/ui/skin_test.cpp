@@ -320,6 +320,19 @@ TEST(ColourKey, EdgesFadeAcrossRowsAndTheInsideStaysWhole) {
         EXPECT_TRUE(window.mask().contains(QPoint(x, 1)));
         EXPECT_EQ(out.pixel(x, 4), fg);
     }
+    // Rows with a translucent pixel are keyed by another loop than opaque rows: the rest
+    // of such a row comes out the same.
+    QImage translucent = pic;
+    for (int y = 0; y < 2; ++y) translucent.setPixel(7, y, qRgba(20, 40, 60, 200));
+    QWidget other;
+    const QImage out2 = ApplyColourKeyMask(&other, translucent, Rgb(255, 0, 255));
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 7; ++x) {
+            SCOPED_TRACE(x);
+            EXPECT_EQ(out2.pixel(x, y), out.pixel(x, y));
+            EXPECT_EQ(other.mask().contains(QPoint(x, y)), window.mask().contains(QPoint(x, y)));
+        }
+    }
 }
 
 struct KeyCase {

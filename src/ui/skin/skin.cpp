@@ -397,6 +397,23 @@ QImage ApplyColourKeyMask(QWidget* window, const QImage& picture, Colour key, in
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         std::uint8_t* c = &cut[PixelIndex(w, 0, y)];
         std::uint8_t row_any = 0;
+        // Most rows are opaque throughout: they need no unpremultiplying, and the loop
+        // for them has no branch, so the compiler makes it work on several pixels at once.
+        QRgb all = ~QRgb{0};
+        for (int x = 0; x < w; ++x) all &= in[x];
+        if (qAlpha(all) == 255) {
+            for (int x = 0; x < w; ++x) {
+                const QRgb px = in[x];
+                const bool keyed = keying && static_cast<unsigned>(qRed(px) - kr) <= sr &&
+                                   static_cast<unsigned>(qGreen(px) - kg) <= sg &&
+                                   static_cast<unsigned>(qBlue(px) - kb) <= sb;
+                c[x] = keyed;
+                line[x] = keyed ? 0 : px;
+                row_any |= static_cast<std::uint8_t>(keyed);
+            }
+            any = any || row_any != 0;
+            continue;
+        }
         for (int x = 0; x < w; ++x) {
             const QRgb px = premultiplied ? qUnpremultiply(in[x]) : in[x];
             const bool keyed = keying && static_cast<unsigned>(qRed(px) - kr) <= sr &&
