@@ -343,6 +343,11 @@ void CQuobelDlg::EnsurePages(DeviceKind kind) {
     }
 }
 
+void CQuobelDlg::EnsureEveryPage(DeviceKind kind) {
+    EnsurePages(kind);
+    if (kind == DeviceKind::Mouse) BuildMouseSections();
+}
+
 const QIcon& CQuobelDlg::AppIcon() {
     if (!m_icon) {
         const std::string& folder = m_env.config->szAppPath;
@@ -826,8 +831,7 @@ void CQuobelDlg::RefreshKindPages(DeviceKind kind) {
 }
 
 void CQuobelDlg::StorePages(DeviceKind kind) {
-    EnsurePages(kind);
-    if (kind == DeviceKind::Mouse) BuildMouseSections();
+    EnsureEveryPage(kind);
     switch (kind) {
         case DeviceKind::Mouse:
             for (CPage* p : std::initializer_list<CPage*>{m_pDpi, m_pSys, m_pLedMs, m_pRate}) {

@@ -313,11 +313,12 @@ private:
     bool BuildPages(DeviceKind kind);
     // BuildPages, then a refresh where a profile change left them stale.
     void EnsurePages(DeviceKind kind);
-    // A page of kind, after EnsurePages (the member is read once they exist).
+    // EnsurePages, and for the mouse its later sections too: every page of the kind.
+    void EnsureEveryPage(DeviceKind kind);
+    // A page of kind, after EnsureEveryPage (the member is read once they exist).
     template <typename T>
     [[nodiscard]] T* Built(DeviceKind kind, T* const& page) {
-        EnsurePages(kind);
-        if (kind == DeviceKind::Mouse) BuildMouseSections();
+        EnsureEveryPage(kind);
         return page;
     }
     void SetKindVisible(DeviceKind kind, bool on);
